@@ -1,0 +1,38 @@
+# The two commands of the README: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build build-asan unit e2e asan clean format
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+build-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+run: build
+	@scripts/run-shell build/release/src/vorn-desktop
+
+unit: build
+	@ctest --preset release -L unit -j $(JOBS)
+
+e2e: build
+	@ctest --preset release -L e2e
+
+asan: build-asan
+	@ctest --preset asan -L unit -j $(JOBS)
+
+test: build build-asan
+	@ctest --preset release -L unit -j $(JOBS)
+	@ctest --preset release -L e2e
+	@ctest --preset asan -L unit -j $(JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build

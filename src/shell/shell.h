@@ -1,0 +1,98 @@
+#pragma once
+// The window-shell interface: what the program needs from a desktop platform.
+// Backends live in sub-folders (gtk/); nothing here names a platform type.
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shell/scheme.h"
+#include "shell/types.h"
+
+namespace vorn::shell {
+
+// Receives a text posted to the web view's "ipc" message handler, with the
+// web view's current address (the engine does not say which frame posted).
+using ScriptMessageHandler = std::function<void(std::string text, std::string pageUrl)>;
+
+struct WebViewSpec {
+  std::string label;
+  std::string url;  // the initial address, loaded as given
+  std::vector<InitScript> initScripts;                          // in injection order
+  std::vector<std::pair<std::string, SchemeHandler>> schemes;  // scheme name -> handler
+  ScriptMessageHandler ipcHandler;                              // empty: none registered
+  // Placement inside a shared window; absent: the web view fills its window.
+  std::optional<LogicalPosition> position;
+  std::optional<LogicalSize> size;
+};
+
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  LogicalSize innerSize{800, 600};
+  std::optional<LogicalPosition> position;  // absent: centred on the screen
+  bool resizable = true;
+  bool decorations = true;
+  bool visible = true;
+  bool focus = true;
+  std::optional<RgbaImage> icon;  // absent: the shell's default icon
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual const std::string& label() const = 0;
+  // The label of the window that hosts the web view now.
+  virtual std::string windowLabel() const = 0;
+  virtual std::string url() const = 0;
+  // Runs a script in the main frame; failures are ignored.
+  virtual void evaluateScript(const std::string& script) = 0;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+  virtual std::vector<WebView*> webviews() = 0;
+  // Destroys the window at once.
+  virtual void destroy() = 0;
+};
+
+// Settings the backend needs before the first window exists.
+struct ShellSettings {
+  std::string identifier;  // names the per-application data folders
+  std::string appName;
+  std::string appVersion;
+  std::optional<RgbaImage> defaultIcon;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // Any thread.
+  virtual void postToUi(std::function<void()> task) = 0;
+  virtual void postToWorker(std::function<void()> task) = 0;
+  virtual bool onUiThread() const = 0;
+  // False once the event loop has ended; posted UI tasks then never run.
+  virtual bool loopRunning() const = 0;
+
+  // UI thread only.
+  virtual std::expected<Window*, std::string> createWindow(WindowSpec window,
+                                                           WebViewSpec webview) = 0;
+  virtual Window* window(std::string_view label) = 0;
+  virtual WebView* webview(std::string_view label) = 0;
+  virtual std::vector<Window*> windows() = 0;
+
+  // Runs the event loop on the calling (main) thread. `onReady` runs once when
+  // the loop is ready. Returns the exit status when the loop ends, or an error
+  // when the shell cannot set itself up.
+  virtual std::expected<int, std::string> run(std::function<void()> onReady) = 0;
+};
+
+}  // namespace vorn::shell
