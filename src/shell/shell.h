@@ -89,6 +89,12 @@ class Shell {
   virtual WebView* webview(std::string_view label) = 0;
   virtual std::vector<Window*> windows() = 0;
 
+  // Observers, set before run(). Called on the UI thread.
+  // A web view went away (its window closed, or it was closed itself).
+  virtual void setWebViewDestroyedHandler(std::function<void(const std::string& label)> handler) = 0;
+  // The application is ending (last window gone, or quit); runs once.
+  virtual void setExitHandler(std::function<void()> handler) = 0;
+
   // Runs the event loop on the calling (main) thread. `onReady` runs once when
   // the loop is ready. Returns the exit status when the loop ends, or an error
   // when the shell cannot set itself up.

@@ -103,6 +103,13 @@ class FakeShell : public shell::Shell {
     for (auto& [name, window] : windows_) out.push_back(window.get());
     return out;
   }
+  void setWebViewDestroyedHandler(std::function<void(const std::string&)> handler) override {
+    webviewDestroyed = std::move(handler);
+  }
+  void setExitHandler(std::function<void()> handler) override { exitHandler = std::move(handler); }
+  std::function<void(const std::string&)> webviewDestroyed;
+  std::function<void()> exitHandler;
+
   std::expected<int, std::string> run(std::function<void()> onReady) override {
     onReady();
     drain();
