@@ -1,0 +1,6 @@
+Object.defineProperty(window.__KOVRA_INTERNALS__, 'metadata', {
+  value: {
+    currentWindow: { label: __TEMPLATE_window_label__ },
+    currentWebview: { label: __TEMPLATE_webview_label__ },
+  },
+});
