@@ -2,8 +2,10 @@
 // Decides, before any command code runs, whether a page may make a bridge
 // call: by command key, caller window and web view, and page origin.
 
+#include <cstdint>
 #include <expected>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +57,18 @@ class AccessCheck {
   static std::string refusalText(std::string_view cmd);
 
  private:
+  CallerOrigin classifyParsed(const url::Url& page) const;
+
   const config::CapabilitySet& capabilities_;
-  LocalContent local_;
+  // The base URL's scheme, host and port, parsed once; empty when it does not
+  // parse, so that no page matches it.
+  struct BaseOrigin {
+    std::string scheme;
+    std::string host;
+    std::optional<std::uint16_t> port;
+  };
+  std::optional<BaseOrigin> base_;
+  std::vector<std::string> contentSchemes_;
   // The rules are read under one lock per decision, released before dispatch.
   mutable std::mutex mutex_;
 };

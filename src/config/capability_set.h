@@ -80,6 +80,10 @@ struct ModulePermissions {
 using ModuleTable = std::map<std::string, ModulePermissions, std::less<>>;
 using GrantTable = std::map<std::string, std::vector<CommandGrant>, std::less<>>;
 
+// The module key under which an application keeps the permission table of
+// its own commands; those commands are called by their bare names.
+inline constexpr std::string_view kApplicationModuleKey = "application";
+
 // What a program asks for; resolved into grants against the module tables.
 struct CapabilityDeclaration {
   std::string identifier;
