@@ -22,10 +22,10 @@ using ScriptMessageHandler = std::function<void(std::string text, std::string pa
 
 struct WebViewSpec {
   std::string label;
-  std::string url;  // the initial address, loaded as given
-  std::vector<InitScript> initScripts;                          // in injection order
+  std::string url;                      // the initial address, loaded as given
+  std::vector<InitScript> initScripts;  // in injection order
   std::vector<std::pair<std::string, SchemeHandler>> schemes;  // scheme name -> handler
-  ScriptMessageHandler ipcHandler;                              // empty: none registered
+  ScriptMessageHandler ipcHandler;                             // empty: none registered
   // Placement inside a shared window; absent: the web view fills its window.
   std::optional<LogicalPosition> position;
   std::optional<LogicalSize> size;
@@ -91,9 +91,22 @@ class Shell {
 
   // Observers, set before run(). Called on the UI thread.
   // A web view went away (its window closed, or it was closed itself).
-  virtual void setWebViewDestroyedHandler(std::function<void(const std::string& label)> handler) = 0;
+  virtual void setWebViewDestroyedHandler(
+      std::function<void(const std::string& label)> handler) = 0;
   // The application is ending (last window gone, or quit); runs once.
   virtual void setExitHandler(std::function<void()> handler) = 0;
+
+  // UI thread only. Application-wide controls.
+  // False hides every visible window; true shows again the windows hidden
+  // that way.
+  virtual void setAllWindowsVisible(bool visible) = 0;
+  // Forces the application theme; nullopt follows the system.
+  virtual void setAppTheme(std::optional<Theme> theme) = 0;
+  // The stores of web view data (cookies, storage, caches) in use.
+  virtual std::vector<DataStoreId> dataStoreIdentifiers() = 0;
+  // Deletes one store; fails with the platform's reason (for example while a
+  // web view still uses it).
+  virtual std::expected<void, std::string> removeDataStore(const DataStoreId& id) = 0;
 
   // Runs the event loop on the calling (main) thread. `onReady` runs once when
   // the loop is ready. Returns the exit status when the loop ends, or an error

@@ -1,6 +1,7 @@
 #pragma once
 // Plain value types shared by the shell interface and its users.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +36,31 @@ struct LogicalPosition {
   double x = 0;
   double y = 0;
 };
+
+// Device pixels.
+struct PhysicalSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+struct PhysicalPosition {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+enum class Theme { Light, Dark };
+
+// 8-bit channels; alpha 255 is opaque.
+struct Color {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t alpha = 255;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+// Names one store of web view data (cookies, storage, caches).
+using DataStoreId = std::array<std::uint8_t, 16>;
 
 // 8-bit RGBA pixels, rows top to bottom.
 struct RgbaImage {

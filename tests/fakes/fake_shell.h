@@ -69,10 +69,11 @@ class FakeShell : public shell::Shell {
   // queue until drain() is called.
   bool runInline = true;
   bool running = true;
+  bool uiThread = true;  // what onUiThread() answers
 
   void postToUi(std::function<void()> task) override { post(std::move(task)); }
   void postToWorker(std::function<void()> task) override { post(std::move(task)); }
-  bool onUiThread() const override { return true; }
+  bool onUiThread() const override { return uiThread; }
   bool loopRunning() const override { return running; }
 
   std::expected<shell::Window*, std::string> createWindow(shell::WindowSpec window,
@@ -109,6 +110,25 @@ class FakeShell : public shell::Shell {
   void setExitHandler(std::function<void()> handler) override { exitHandler = std::move(handler); }
   std::function<void(const std::string&)> webviewDestroyed;
   std::function<void()> exitHandler;
+
+  void setAllWindowsVisible(bool visible) override {
+    std::lock_guard lock(mutex_);
+    visibilityRequests.push_back(visible);
+  }
+  void setAppTheme(std::optional<shell::Theme> theme) override {
+    std::lock_guard lock(mutex_);
+    themeRequests.push_back(theme);
+  }
+  std::vector<shell::DataStoreId> dataStoreIdentifiers() override { return dataStores; }
+  std::expected<void, std::string> removeDataStore(const shell::DataStoreId& id) override {
+    if (removeDataStoreError) return std::unexpected(*removeDataStoreError);
+    std::erase(dataStores, id);
+    return {};
+  }
+  std::vector<bool> visibilityRequests;
+  std::vector<std::optional<shell::Theme>> themeRequests;
+  std::vector<shell::DataStoreId> dataStores;
+  std::optional<std::string> removeDataStoreError;
 
   std::expected<int, std::string> run(std::function<void()> onReady) override {
     onReady();
