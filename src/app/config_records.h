@@ -1,0 +1,18 @@
+#pragma once
+// The compiled-in configuration records, built once on the start-up worker.
+
+#include "config/app_config.h"
+#include "config/capability_set.h"
+
+namespace vorn::app {
+
+struct ConfigRecords {
+  config::AppConfig app;
+  config::CapabilitySet capabilities;
+};
+
+// Builds every record in order. Any failure is fatal on the calling thread
+// with the failure's own message.
+ConfigRecords buildConfigRecords();
+
+}  // namespace vorn::app

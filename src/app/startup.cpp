@@ -1,0 +1,84 @@
+#include "app/startup.h"
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "app/bridge_key.h"
+#include "app/config_records.h"
+#include "app/fatal.h"
+#include "app/setup_hook.h"
+#include "app/startup_worker.h"
+#include "bridge/bootstrap.h"
+
+namespace vorn::app {
+
+namespace {
+
+constexpr std::string_view kCloudHost = VORN_CLOUD_HOST;
+
+void writeToStderr(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+ConfigRecords buildRecordsOnWorker() {
+  std::optional<ConfigRecords> records;
+  auto ran = runOnStartupWorker([&records] { records.emplace(buildConfigRecords()); });
+  if (!ran) fatal(ran.error());
+  return std::move(*records);
+}
+
+shell::ShellSettings shellSettingsFor(const config::AppConfig& app) {
+  const auto& icon = app.defaultWindowIcon;
+  return shell::ShellSettings{
+      .identifier = app.identifier,
+      .appName = app.packageInfo.name,
+      .appVersion = app.packageInfo.version.toString(),
+      .defaultIcon =
+          shell::RgbaImage{
+              .rgba = std::vector<std::uint8_t>(icon.rgba.begin(), icon.rgba.end()),
+              .width = icon.width,
+              .height = icon.height,
+          },
+  };
+}
+
+}  // namespace
+
+int runApplication(const ShellFactory& makeShell) {
+  // 1. The key exists before anything else, so nothing can start without it.
+  auto bridgeKey = generateBridgeKey();
+  if (!bridgeKey) fatal("required result was an error: " + bridgeKey.error());
+
+  // 2.
+  const std::string bootstrapScript = bridge::renderBootstrapScript(*bridgeKey);
+
+  // 3. The hook runs later, once the loop is ready.
+  std::function<std::expected<void, std::string>(shell::Shell&)> setupHook =
+      [](shell::Shell& shell) {
+        return runSetupHook(shell, SetupHookInputs{
+                                       .desktopUrlValue = readDesktopUrlVariable(),
+                                       .cloudHost = std::string(kCloudHost),
+                                       .prepareWebView = {},
+                                       .log = writeToStderr,
+                                   });
+      };
+
+  // 4.
+  ConfigRecords records = buildRecordsOnWorker();
+
+  // 5.
+  std::unique_ptr<shell::Shell> shell = makeShell(shellSettingsFor(records.app));
+  auto status = shell->run([&] {
+    if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));
+  });
+  if (!status) fatal("error while building VORN desktop: " + status.error());
+  return *status;
+}
+
+}  // namespace vorn::app
