@@ -1,0 +1,52 @@
+#pragma once
+// One WebKitGTK web view with its scripts, schemes and "ipc" message handler.
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "shell/shell.h"
+
+namespace vorn::shell::gtk {
+
+class GtkShellWebView : public WebView {
+ public:
+  // `uiThread` runs the main loop; scripts evaluated elsewhere are handed to it.
+  GtkShellWebView(WebKitWebContext* context, WebViewSpec spec, std::string windowLabel,
+                  std::thread::id uiThread);
+  ~GtkShellWebView() override;
+  GtkShellWebView(const GtkShellWebView&) = delete;
+  GtkShellWebView& operator=(const GtkShellWebView&) = delete;
+
+  const std::string& label() const override { return spec_.label; }
+  std::string windowLabel() const override { return windowLabel_; }
+  std::string url() const override;
+  void evaluateScript(const std::string& script) override;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  const WebViewSpec& spec() const { return spec_; }
+  // The handler this web view gave for `scheme`, or nullptr.
+  const SchemeHandler* schemeHandler(std::string_view scheme) const;
+  void startLoading();
+
+  // The shell's web view behind an engine view, or nullptr once it is gone.
+  static GtkShellWebView* from(WebKitWebView* view);
+
+ private:
+  void addUserScripts(WebKitUserContentManager* scripts) const;
+  void connectMessageHandler(WebKitUserContentManager* scripts);
+  static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                              gpointer self);
+
+  WebViewSpec spec_;
+  std::string windowLabel_;
+  std::thread::id uiThread_;
+  WebKitWebView* view_ = nullptr;
+  // Expires with this object; tasks posted from other threads check it on the
+  // UI thread, where the object also dies.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace vorn::shell::gtk

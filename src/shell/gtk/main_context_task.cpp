@@ -1,0 +1,33 @@
+#include "shell/gtk/main_context_task.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace vorn::shell::gtk {
+namespace {
+
+gboolean runOnce(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void release(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
+
+}  // namespace
+
+void postToMainContext(std::function<void()> task) {
+  auto* owned = new std::function<void()>(std::move(task));
+  // An idle source on the default context: GLib's context lock makes attaching
+  // it safe from any thread, and the default priority keeps tasks in order
+  // with the engine's own events.
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(source, runOnce, owned, release);
+  g_source_attach(source, nullptr);
+  g_source_unref(source);
+}
+
+}  // namespace vorn::shell::gtk

@@ -1,0 +1,14 @@
+#pragma once
+// Window icons: the shell's RGBA pixels as a GdkPixbuf.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "shell/types.h"
+
+namespace vorn::shell::gtk {
+
+// A new pixbuf owning a copy of the pixels, or nullptr when the image is
+// empty or its pixel count does not match its size.
+GdkPixbuf* pixbufFromRgba(const RgbaImage& image);
+
+}  // namespace vorn::shell::gtk

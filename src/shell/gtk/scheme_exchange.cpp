@@ -1,0 +1,102 @@
+#include "shell/gtk/scheme_exchange.h"
+
+#include <libsoup/soup.h>
+
+#include <memory>
+
+#include "shell/gtk/main_context_task.h"
+
+namespace vorn::shell::gtk {
+namespace {
+
+void collectHeader(const char* name, const char* value, gpointer data) {
+  static_cast<Headers*>(data)->push_back(Header{name, value});
+}
+
+Headers readHeaders(WebKitURISchemeRequest* request) {
+  Headers headers;
+  if (SoupMessageHeaders* soupHeaders = webkit_uri_scheme_request_get_http_headers(request)) {
+    soup_message_headers_foreach(soupHeaders, collectHeader, &headers);
+  }
+  return headers;
+}
+
+std::optional<std::string> readBody(WebKitURISchemeRequest* request) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return std::nullopt;
+  // The engine hands over a stream of data it already holds in this process,
+  // so reading it to the end here does not wait on the network.
+  std::string body;
+  char chunk[64 * 1024];
+  for (;;) {
+    gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (got <= 0) break;
+    body.append(chunk, static_cast<std::size_t>(got));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void finish(WebKitURISchemeRequest* request, const SchemeResponse& answer) {
+  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+  g_object_unref(stream);
+
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& header : answer.headers) {
+    soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
+  }
+  if (const std::string* type = findHeader(answer.headers, "Content-Type")) {
+    webkit_uri_scheme_response_set_content_type(response, type->c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+// Owns one reference to the request; released on the UI thread, since the
+// engine's objects are not meant to die elsewhere.
+struct PendingRequest {
+  WebKitURISchemeRequest* request;
+  explicit PendingRequest(WebKitURISchemeRequest* r)
+      : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
+  ~PendingRequest() {
+    WebKitURISchemeRequest* held = request;
+    postToMainContext([held] { g_object_unref(held); });
+  }
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+};
+
+}  // namespace
+
+SchemeRequest readSchemeRequest(WebKitURISchemeRequest* request, std::string webviewLabel) {
+  SchemeRequest out;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  out.method = method ? method : "GET";
+  out.uri = webkit_uri_scheme_request_get_uri(request);
+  out.headers = readHeaders(request);
+  out.body = readBody(request);
+  out.webviewLabel = std::move(webviewLabel);
+  return out;
+}
+
+SchemeResponder makeSchemeResponder(WebKitURISchemeRequest* request) {
+  auto pending = std::make_shared<PendingRequest>(request);
+  return SchemeResponder([pending](SchemeResponse answer) {
+    postToMainContext([pending, answer = std::move(answer)] { finish(pending->request, answer); });
+  });
+}
+
+void refuseSchemeRequest(WebKitURISchemeRequest* request, const std::string& reason) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, reason.c_str());
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+}  // namespace vorn::shell::gtk

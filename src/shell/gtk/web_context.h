@@ -1,0 +1,25 @@
+#pragma once
+// The one web context that every web view of the process shares.
+
+#include <webkit2/webkit2.h>
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "shell/gtk/gtk_shell.h"
+
+namespace vorn::shell::gtk {
+
+// Creates the context with website data kept under the user's data and cache
+// folders in a sub-folder named by `identifier`, and with the web-process
+// sandbox on. Must run before the first web view exists: the engine refuses
+// to change sandboxing once a web process has started.
+std::expected<WebKitWebContext*, std::string> createWebContext(
+    const std::string& identifier, const std::vector<TrustedCertificate>& trusted);
+
+// Lets https pages reach `scheme` (no mixed-content block) and read its
+// answers under CORS.
+void markSchemeSecure(WebKitWebContext* context, const std::string& scheme);
+
+}  // namespace vorn::shell::gtk

@@ -1,0 +1,166 @@
+// A small program that drives the GTK shell directly, without the bridge:
+// one window on VORN_DRIVER_URL with fixed test scripts, echo handlers for the
+// "ipc" and "kovra" schemes, and an "ipc" message handler that answers into
+// the page. End-to-end tests of the backend run it instead of the program.
+//
+// Environment:
+//   VORN_DRIVER_URL          address of the first window (required)
+//   VORN_DRIVER_TITLE        window title (default "VORN")
+//   VORN_DRIVER_TRUST_CERT   PEM file of a test server's self-signed certificate
+//   VORN_DRIVER_TRUST_HOST   the host that certificate is accepted for
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "shell/gtk/gtk_shell.h"
+
+namespace {
+
+using vorn::shell::Shell;
+using Json = nlohmann::json;
+
+std::string env(const char* name, std::string fallback = {}) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : fallback;
+}
+
+std::string threadName(Shell& shell) {
+  return shell.onUiThread() ? "ui" : "other";
+}
+
+Json headersJson(const vorn::shell::Headers& headers) {
+  Json out = Json::array();
+  for (const auto& header : headers) out.push_back({header.name, header.value});
+  return out;
+}
+
+// Echoes the request back. The path picks how: ".../worker" answers from a
+// worker thread, ".../never" never answers, ".../status/<n>" sets the status.
+vorn::shell::SchemeHandler echoHandler(Shell& shell, std::string scheme) {
+  return
+      [&shell, scheme](vorn::shell::SchemeRequest request, vorn::shell::SchemeResponder responder) {
+        if (request.uri.find("/never") != std::string::npos) return;
+        Json echo = {{"scheme", scheme},
+                     {"method", request.method},
+                     {"uri", request.uri},
+                     {"headers", headersJson(request.headers)},
+                     {"body", request.body ? Json(*request.body) : Json(nullptr)},
+                     {"webview", request.webviewLabel},
+                     {"handlerThread", threadName(shell)}};
+        vorn::shell::SchemeResponse response;
+        if (auto at = request.uri.find("/status/"); at != std::string::npos) {
+          response.status = std::atoi(request.uri.c_str() + at + 8);
+        }
+        const std::string* origin = vorn::shell::findHeader(request.headers, "Origin");
+        response.headers = {{"Content-Type", "application/json"},
+                            {"Access-Control-Allow-Origin", origin ? *origin : "*"},
+                            {"Access-Control-Expose-Headers", "X-Echo"},
+                            {"X-Echo", "yes"}};
+        if (request.uri.find("/worker") != std::string::npos) {
+          shell.postToWorker([&shell, echo, response, responder]() mutable {
+            echo["answerThread"] = threadName(shell);
+            response.body = echo.dump();
+            responder.respond(std::move(response));
+          });
+          return;
+        }
+        echo["answerThread"] = threadName(shell);
+        response.body = echo.dump();
+        responder.respond(std::move(response));
+      };
+}
+
+vorn::shell::WebViewSpec webviewSpec(Shell& shell, std::string label, std::string url);
+
+void reply(vorn::shell::WebView& view, const Json& value) {
+  view.evaluateScript("window.__driverReply && window.__driverReply(" + value.dump() + ")");
+}
+
+// Messages: "destroy" closes the sender's window, "open:<label>:<url>" opens
+// another window, "from-worker:<text>" answers from a worker thread, any other
+// text is echoed with the page address.
+void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
+  vorn::shell::WebView* view = shell.webview(label);
+  if (!view) return;
+  if (text == "destroy") {
+    shell.window(view->windowLabel())->destroy();
+  } else if (text.starts_with("open:")) {
+    const auto rest = text.substr(5);
+    const auto colon = rest.find(':');
+    vorn::shell::WindowSpec window;
+    window.label = window.title = rest.substr(0, colon);
+    auto created =
+        shell.createWindow(window, webviewSpec(shell, window.label, rest.substr(colon + 1)));
+    reply(*view, {{"opened", created.has_value()}, {"error", created ? "" : created.error()}});
+  } else if (text.starts_with("from-worker:")) {
+    shell.postToWorker([view, text, pageUrl] {
+      // Evaluated off the UI thread on purpose: the backend must hand it over.
+      reply(*view, {{"text", text}, {"url", pageUrl}, {"worker", true}});
+    });
+  } else {
+    reply(*view, {{"text", text}, {"url", pageUrl}});
+  }
+}
+
+std::vector<vorn::shell::InitScript> testScripts() {
+  return {
+      {"window.__driverOrder = (window.__driverOrder || []).concat('first');", true},
+      {"window.__driverAllFrames = (window.__driverAllFrames || 0) + 1;", false},
+      {"window.__driverOrder.push('second');", true},
+  };
+}
+
+vorn::shell::WebViewSpec webviewSpec(Shell& shell, std::string label, std::string url) {
+  vorn::shell::WebViewSpec spec;
+  spec.label = label;
+  spec.url = std::move(url);
+  spec.initScripts = testScripts();
+  for (const char* scheme : {"ipc", "kovra"})
+    spec.schemes.emplace_back(scheme, echoHandler(shell, scheme));
+  spec.ipcHandler = [&shell, label](std::string text, std::string pageUrl) {
+    onMessage(shell, label, std::move(text), std::move(pageUrl));
+  };
+  return spec;
+}
+
+}  // namespace
+
+int main() {
+  const std::string url = env("VORN_DRIVER_URL");
+  if (url.empty()) {
+    std::fprintf(stderr, "driver: VORN_DRIVER_URL is not set\n");
+    return 2;
+  }
+  vorn::shell::gtk::GtkShellOptions options;
+  if (auto cert = env("VORN_DRIVER_TRUST_CERT"); !cert.empty()) {
+    options.trustedCertificates.push_back({env("VORN_DRIVER_TRUST_HOST", "127.0.0.1"), cert});
+  }
+  vorn::shell::ShellSettings settings;
+  settings.identifier = "app.vorn.desktop.driver";
+  settings.appName = "VORN";
+  settings.appVersion = "0.1.0";
+  auto shell = vorn::shell::gtk::createGtkShell(std::move(settings), std::move(options));
+  shell->setWebViewDestroyedHandler([](const std::string& label) {
+    std::fprintf(stderr, "driver: webview destroyed %s\n", label.c_str());
+  });
+  shell->setExitHandler([] { std::fprintf(stderr, "driver: exit\n"); });
+
+  auto status = shell->run([&] {
+    vorn::shell::WindowSpec window;
+    window.label = "main";
+    window.title = env("VORN_DRIVER_TITLE", "VORN");
+    window.innerSize = {1280, 860};
+    if (auto created = shell->createWindow(window, webviewSpec(*shell, "main", url)); !created) {
+      std::fprintf(stderr, "driver: %s\n", created.error().c_str());
+      std::abort();
+    }
+  });
+  if (!status) {
+    std::fprintf(stderr, "driver: %s\n", status.error().c_str());
+    return 3;
+  }
+  return *status;
+}
