@@ -1,0 +1,38 @@
+#pragma once
+// The ordered list of scripts every document of a web view receives before
+// its own scripts, main frame only.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/types.h"
+
+namespace vorn::bridge {
+
+struct InitScriptInputs {
+  std::string_view bootstrapScript;  // rendered once at start-up
+  std::string_view windowLabel;
+  std::string_view webviewLabel;
+  bool freezePrototype = false;
+  std::string_view pattern = "brownfield";
+  std::span<const std::string_view> globalApiScripts;
+  std::vector<shell::InitScript> ownScripts;  // the web view creator's, in order
+  bool zoomHotkeys = false;
+};
+
+// The path separator and list delimiter the page's path helpers use.
+inline constexpr std::string_view kPathSeparator = "/";
+inline constexpr std::string_view kPathDelimiter = ":";
+
+// Channel object, internals, bootstrap, metadata, init bundle, the command
+// modules' scripts (path, event, window, web view), global API, own scripts,
+// then zoom keys when asked for.
+std::vector<shell::InitScript> assembleInitScripts(InitScriptInputs inputs);
+
+// The channel object's script alone: the web view layer installs it with its
+// "ipc" message handler.
+std::string_view channelObjectScript();
+
+}  // namespace vorn::bridge

@@ -1,0 +1,187 @@
+#include "bridge/wire_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vorn::bridge {
+namespace {
+
+bool isTokenChar(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isOws(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimOws(std::string_view text) {
+  while (!text.empty() && isOws(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isOws(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool isToken(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return isTokenChar(c); });
+}
+
+// `"..."` with backslash escapes, nothing after the closing quote.
+bool isQuotedString(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == '\\') {
+      if (++i >= text.size() - 1) return false;
+    } else if (text[i] == '"') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isParameter(std::string_view text) {
+  text = trimOws(text);
+  if (text.empty()) return true;  // a stray ';' is tolerated
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos) return false;
+  const auto value = text.substr(equals + 1);
+  return isToken(text.substr(0, equals)) && (isToken(value) || isQuotedString(value));
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// How far the bytes at `at` form a UTF-8 sequence: `valid` is set when a
+// whole sequence is there, else `length` is the maximal prefix that could
+// have started one (at least 1), which a decoder replaces by one U+FFFD.
+struct Utf8Step {
+  std::size_t length = 1;
+  bool valid = false;
+};
+
+Utf8Step utf8Step(std::string_view bytes, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {1, true};
+  std::size_t expected = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    expected = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    expected = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    expected = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {1, false};
+  }
+  std::size_t length = 1;
+  for (; length < expected; ++length) {
+    if (at + length >= bytes.size()) return {length, false};
+    const auto next = byte(at + length);
+    const bool fits = length == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+    if (!fits) return {length, false};
+  }
+  return {length, true};
+}
+
+}  // namespace
+
+bool isHeaderText(std::string_view value) {
+  return std::all_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '\t' || (byte >= 0x20 && byte <= 0x7E);
+  });
+}
+
+std::optional<std::uint32_t> parseDecimalU32(std::string_view text, bool allowPlus) {
+  if (allowPlus && text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::string> mediaTypeEssence(std::string_view value) {
+  value = trimOws(value);
+  const auto semicolon = value.find(';');
+  const auto essence = trimOws(value.substr(0, semicolon));
+  const auto slash = essence.find('/');
+  if (slash == std::string_view::npos || !isToken(essence.substr(0, slash)) ||
+      !isToken(essence.substr(slash + 1))) {
+    return std::nullopt;
+  }
+  for (auto rest = semicolon == std::string_view::npos ? std::string_view{}
+                                                       : value.substr(semicolon + 1);
+       !rest.empty();) {
+    // Quoted values may hold ';', so cut at the first ';' outside quotes.
+    std::size_t end = 0;
+    bool quoted = false;
+    for (; end < rest.size(); ++end) {
+      if (rest[end] == '"') quoted = !quoted;
+      if (rest[end] == '\\' && quoted) ++end;
+      if (rest[end] == ';' && !quoted) break;
+    }
+    if (!isParameter(rest.substr(0, std::min(end, rest.size())))) return std::nullopt;
+    rest = end >= rest.size() ? std::string_view{} : rest.substr(end + 1);
+  }
+  std::string lowered(essence);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered;
+}
+
+std::string percentDecodeLossy(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = hexValue(text[i + 1]);
+      const int low = hexValue(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    bytes += text[i];
+  }
+  return toValidUtf8(bytes);
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto step = utf8Step(bytes, at);
+    if (!step.valid) return false;
+    at += step.length;
+  }
+  return true;
+}
+
+std::string toValidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto step = utf8Step(bytes, at);
+    if (step.valid) {
+      out.append(bytes.substr(at, step.length));
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    at += step.length;
+  }
+  return out;
+}
+
+}  // namespace vorn::bridge

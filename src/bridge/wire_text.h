@@ -1,0 +1,32 @@
+#pragma once
+// Small readers for the text that arrives on the wire: header values, ids,
+// media types, percent-encoded paths.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn::bridge {
+
+// A header value is readable as text when every byte is a tab or printable
+// ASCII (0x20 to 0x7E).
+bool isHeaderText(std::string_view value);
+
+// Decimal digits only, fitting in 32 bits; empty and signs are rejected
+// unless `allowPlus` accepts one leading '+'.
+std::optional<std::uint32_t> parseDecimalU32(std::string_view text, bool allowPlus = false);
+
+// The media type's "type/subtype", lower-cased, when `value` is a media type
+// (parameters allowed and ignored); nullopt otherwise.
+std::optional<std::string> mediaTypeEssence(std::string_view value);
+
+// Percent-decodes `text` ("%zz" stays as it is) and replaces every invalid
+// UTF-8 sequence of the result with U+FFFD.
+std::string percentDecodeLossy(std::string_view text);
+
+// Replaces every invalid UTF-8 sequence with U+FFFD.
+std::string toValidUtf8(std::string_view bytes);
+bool isValidUtf8(std::string_view bytes);
+
+}  // namespace vorn::bridge
