@@ -7,9 +7,12 @@ namespace vorn::app {
 ConfigRecords buildConfigRecords() {
   auto app = config::buildAppConfig();
   if (!app) fatal(app.error());
+  config::PackagedAssets assets = config::buildPackagedAssets();
   auto capabilities = config::buildCapabilitySet();
   if (!capabilities) fatal(capabilities.error());
-  return ConfigRecords{.app = std::move(*app), .capabilities = std::move(*capabilities)};
+  return ConfigRecords{.app = std::move(*app),
+                       .assets = std::move(assets),
+                       .capabilities = std::move(*capabilities)};
 }
 
 }  // namespace vorn::app

@@ -3,11 +3,13 @@
 
 #include "config/app_config.h"
 #include "config/capability_set.h"
+#include "config/packaged_assets.h"
 
 namespace vorn::app {
 
 struct ConfigRecords {
   config::AppConfig app;
+  config::PackagedAssets assets;
   config::CapabilitySet capabilities;
 };
 
