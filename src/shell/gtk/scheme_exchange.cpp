@@ -21,9 +21,14 @@ Headers readHeaders(WebKitURISchemeRequest* request) {
   return headers;
 }
 
-std::optional<std::string> readBody(WebKitURISchemeRequest* request) {
+bool methodWithoutBody(std::string_view method) {
+  return method == "GET" || method == "HEAD";
+}
+
+std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::string_view method) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return std::nullopt;
+  // The engine gives no stream for an empty body; a POST still carried one.
+  if (!stream) return methodWithoutBody(method) ? std::nullopt : std::optional<std::string>("");
   // The engine hands over a stream of data it already holds in this process,
   // so reading it to the end here does not wait on the network.
   std::string body;
@@ -81,7 +86,7 @@ SchemeRequest readSchemeRequest(WebKitURISchemeRequest* request, std::string web
   out.method = method ? method : "GET";
   out.uri = webkit_uri_scheme_request_get_uri(request);
   out.headers = readHeaders(request);
-  out.body = readBody(request);
+  out.body = readBody(request, out.method);
   out.webviewLabel = std::move(webviewLabel);
   return out;
 }

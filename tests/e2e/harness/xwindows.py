@@ -17,7 +17,8 @@ def _run(display, argv, check=True):
 
 def search(display, name=None, pid=None, visible=True):
     """Ids of windows whose title is exactly `name` (and that belong to `pid`)."""
-    argv = ["xdotool", "search"]
+    # Conditions are or-ed unless --all is given.
+    argv = ["xdotool", "search", "--all"]
     if visible:
         argv.append("--onlyvisible")
     if pid is not None:
