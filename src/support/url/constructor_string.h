@@ -1,0 +1,14 @@
+#pragma once
+
+#include <expected>
+#include <string_view>
+
+#include "support/url/url_pattern.h"
+
+namespace vorn::url::pattern {
+
+// Splits a constructor string such as "https://*.example.com/:id" into its
+// component pattern texts. Components the string does not reach stay absent.
+std::expected<UrlPatternInit, PatternError> parseConstructorString(std::string_view input);
+
+}  // namespace vorn::url::pattern
