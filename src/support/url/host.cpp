@@ -50,6 +50,20 @@ std::optional<std::uint64_t> parseIpv4Number(std::string_view input) {
   return value;
 }
 
+// The last label, skipping one empty label at the end ("1.2.3.4.").
+std::string_view lastLabel(std::string_view input) {
+  if (!input.empty() && input.back() == '.') input.remove_suffix(1);
+  const std::size_t dot = input.rfind('.');
+  return dot == std::string_view::npos ? input : input.substr(dot + 1);
+}
+
+bool endsInANumber(std::string_view input) {
+  if (input.empty() || input == ".") return false;
+  const std::string_view last = lastLabel(input);
+  if (!last.empty() && std::all_of(last.begin(), last.end(), isAsciiDigit)) return true;
+  return parseIpv4Number(last).has_value();
+}
+
 std::vector<std::string_view> splitOnDot(std::string_view input) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -62,17 +76,6 @@ std::vector<std::string_view> splitOnDot(std::string_view input) {
     parts.push_back(input.substr(start, dot - start));
     start = dot + 1;
   }
-}
-
-bool endsInANumber(std::string_view input) {
-  std::vector<std::string_view> parts = splitOnDot(input);
-  if (parts.back().empty()) {
-    if (parts.size() == 1) return false;
-    parts.pop_back();
-  }
-  const std::string_view last = parts.back();
-  if (!last.empty() && std::all_of(last.begin(), last.end(), isAsciiDigit)) return true;
-  return parseIpv4Number(last).has_value();
 }
 
 std::expected<Host, std::string_view> parseOpaqueHost(std::string_view input) {
@@ -103,12 +106,11 @@ constexpr std::uint32_t kIgnoredIdnaErrors =
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
 bool needsUts46(std::string_view domain) {
-  for (const char c : domain) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  for (const std::string_view label : splitOnDot(domain)) {
-    if (label.size() >= 4 && asciiLower(label[0]) == 'x' && asciiLower(label[1]) == 'n' &&
-        label[2] == '-' && label[3] == '-') {
+  for (std::size_t i = 0; i < domain.size(); ++i) {
+    if (static_cast<unsigned char>(domain[i]) >= 0x80) return true;
+    const bool labelStart = i == 0 || domain[i - 1] == '.';
+    if (labelStart && i + 3 < domain.size() && asciiLower(domain[i]) == 'x' &&
+        asciiLower(domain[i + 1]) == 'n' && domain[i + 2] == '-' && domain[i + 3] == '-') {
       return true;
     }
   }

@@ -67,22 +67,27 @@ bool isC0ControlOrSpace(char c) {
 }
 
 // Strips leading and trailing C0 controls and spaces (fresh parses only),
-// removes tabs and newlines, and makes the text valid UTF-8.
-std::string preprocess(std::string_view input, bool trim) {
+// removes tabs and newlines, and makes the text valid UTF-8. Most inputs
+// need none of it and are used in place.
+std::string_view preprocess(std::string_view input, bool trim, std::string& storage) {
   if (trim) {
     while (!input.empty() && isC0ControlOrSpace(input.front())) input.remove_prefix(1);
     while (!input.empty() && isC0ControlOrSpace(input.back())) input.remove_suffix(1);
   }
-  std::string cleaned;
-  cleaned.reserve(input.size());
+  bool clean = true;
   bool ascii = true;
   for (const char c : input) {
-    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '\t' || c == '\n' || c == '\r') clean = false;
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-    cleaned.push_back(c);
   }
-  if (ascii || isValidUtf8(cleaned)) return cleaned;
-  return toValidUtf8(cleaned);
+  if (clean && (ascii || isValidUtf8(input))) return input;
+  std::string cleaned;
+  cleaned.reserve(input.size());
+  for (const char c : input) {
+    if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c);
+  }
+  storage = ascii || isValidUtf8(cleaned) ? std::move(cleaned) : toValidUtf8(cleaned);
+  return storage;
 }
 
 class Parser {
@@ -93,7 +98,8 @@ class Parser {
         base_(base),
         url_(url),
         override_(stateOverride),
-        state_(stateOverride.value_or(ParserState::SchemeStart)) {}
+        state_(stateOverride.value_or(ParserState::SchemeStart)),
+        special_(url.isSpecial()) {}
 
   std::expected<void, std::string_view> run();
 
@@ -114,7 +120,11 @@ class Parser {
     const auto here = static_cast<std::size_t>(pointer_);
     return here < input_.size() ? input_.substr(here) : std::string_view{};
   }
-  bool special() const { return url_.isSpecial(); }
+  bool special() const { return special_; }
+  void setScheme(std::string scheme) {
+    url_.scheme = std::move(scheme);
+    special_ = url_.isSpecial();
+  }
   bool isSpecialBackslash(int c) const { return c == '\\' && special(); }
 
   StepResult schemeStart(int c);
@@ -162,6 +172,7 @@ class Parser {
   bool atSignSeen_ = false;
   bool insideBrackets_ = false;
   bool passwordTokenSeen_ = false;
+  bool special_ = false;
 };
 
 Parser::StepResult Parser::schemeStart(int c) {
@@ -190,7 +201,7 @@ Parser::StepResult Parser::scheme(int c) {
       if ((url_.includesCredentials() || url_.port) && buffer_ == "file") return Step::Return;
       if (url_.scheme == "file" && url_.hostKind == HostKind::Empty) return Step::Return;
     }
-    url_.scheme = std::move(buffer_);
+    setScheme(std::move(buffer_));
     buffer_.clear();
     if (override_) {
       if (url_.port && url_.port == defaultPort(url_.scheme)) url_.port.reset();
@@ -226,7 +237,7 @@ Parser::StepResult Parser::noScheme(int c) {
     return std::unexpected(reason::kRelativeWithoutBase);
   }
   if (base_->opaquePath && c == '#') {
-    url_.scheme = base_->scheme;
+    setScheme(base_->scheme);
     url_.opaquePath = true;
     url_.path = base_->path;
     url_.query = base_->query;
@@ -243,7 +254,7 @@ Parser::StepResult Parser::noScheme(int c) {
 }
 
 Parser::StepResult Parser::relative(int c) {
-  url_.scheme = base_->scheme;
+  setScheme(base_->scheme);
   if (c == '/' || isSpecialBackslash(c)) {
     state_ = ParserState::RelativeSlash;
     return Step::Continue;
@@ -373,7 +384,7 @@ Parser::StepResult Parser::port(int c) {
 }
 
 Parser::StepResult Parser::file(int c) {
-  url_.scheme = "file";
+  setScheme("file");
   setEmptyHost();
   if (c == '/' || c == '\\') {
     state_ = ParserState::FileSlash;
@@ -635,7 +646,8 @@ std::expected<void, std::string_view> Parser::run() {
 std::expected<void, std::string_view> basicParse(std::string_view input, const UrlRecord* base,
                                                  UrlRecord& url,
                                                  std::optional<ParserState> stateOverride) {
-  const std::string cleaned = preprocess(input, !stateOverride.has_value());
+  std::string storage;
+  const std::string_view cleaned = preprocess(input, !stateOverride.has_value(), storage);
   Parser parser(cleaned, base, url, stateOverride);
   return parser.run();
 }
