@@ -223,6 +223,8 @@ const FailureCase kFailures[] = {
     {"x", "mailto:y", "relative URL without a base"},
     {"https://", nullptr, "empty host"},
     {"https:///", nullptr, "empty host"},
+    {"https:", nullptr, "empty host"},
+    {"file://user@/x", nullptr, "invalid domain character"},
     {"http://user@/", nullptr, "empty host"},
     {"http://:80/", nullptr, "empty host"},
     {"http://?q", nullptr, "empty host"},
