@@ -1,0 +1,68 @@
+#include "bridge/bridge.h"
+
+#include "bridge/app_content_handler.h"
+#include "bridge/call_processing.h"
+#include "bridge/channel_module.h"
+#include "bridge/dispatch.h"
+#include "bridge/fallback_channel.h"
+#include "bridge/init_scripts.h"
+#include "bridge/primary_channel.h"
+
+namespace vorn::bridge {
+namespace {
+
+constexpr std::string_view kAppScheme = "kovra";
+
+LocalContent localContentOf(const config::AppConfig& config) {
+  LocalContent local;
+  if (auto base = config.baseUrl()) local.baseUrl = std::move(*base);
+  return local;
+}
+
+std::string_view patternName(config::SecurityPattern pattern) {
+  switch (pattern) {
+    case config::SecurityPattern::Brownfield:
+      return "brownfield";
+  }
+  return "brownfield";
+}
+
+}  // namespace
+
+Bridge::Bridge(BridgeSetup setup)
+    : setup_(std::move(setup)),
+      access_(setup_.capabilities, localContentOf(setup_.config)),
+      channels_(setup_.shell) {
+  modules_.add(std::make_unique<ChannelModule>(channels_.queue()));
+  processor_ = std::make_shared<CallProcessor>(
+      setup_.bridgeKey,
+      [this](std::string_view cmd, std::string_view pageUrl, std::string_view windowLabel,
+             std::string_view webviewLabel) {
+        return access_.authorize(cmd, pageUrl, windowLabel, webviewLabel);
+      },
+      [this](CommandCall call) { dispatch(modules_, std::move(call)); });
+}
+
+Bridge::~Bridge() = default;
+
+void Bridge::prepareWebView(shell::WebViewSpec& spec, std::string_view windowLabel,
+                            bool zoomHotkeys) {
+  const auto& config = setup_.config;
+  spec.initScripts = assembleInitScripts({
+      .bootstrapScript = setup_.bootstrapScript,
+      .windowLabel = windowLabel,
+      .webviewLabel = spec.label,
+      .freezePrototype = config.security.freezePrototype,
+      .pattern = patternName(config.security.pattern),
+      .globalApiScripts = config.globalApiScripts,
+      .ownScripts = std::move(spec.initScripts),
+      .zoomHotkeys = zoomHotkeys,
+  });
+  spec.schemes.emplace_back(
+      std::string(kAppScheme),
+      makeAppContentHandler(setup_.shell, setup_.assets, windowOriginOf(spec.url)));
+  spec.schemes.emplace_back(std::string(kIpcScheme), makePrimaryHandler(setup_.shell, processor_));
+  spec.ipcHandler = makeFallbackHandler(setup_.shell, spec.label, processor_);
+}
+
+}  // namespace vorn::bridge

@@ -1,0 +1,56 @@
+#pragma once
+// The bridge as the rest of the program sees it: owns the modules, the access
+// check, the call processing and the channels, and equips each new web view
+// with its scripts, scheme handlers and message handler.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bridge/access_check.h"
+#include "bridge/channel.h"
+#include "bridge/module_registry.h"
+#include "config/app_config.h"
+#include "config/capability_set.h"
+#include "config/packaged_assets.h"
+#include "shell/shell.h"
+
+namespace vorn::bridge {
+
+class CallProcessor;
+
+struct BridgeSetup {
+  shell::Shell& shell;
+  const config::AppConfig& config;
+  const config::PackagedAssets& assets;
+  const config::CapabilitySet& capabilities;
+  std::string bridgeKey;
+  std::string bootstrapScript;
+};
+
+class Bridge {
+ public:
+  // Registers the channel module; the caller adds the core modules.
+  explicit Bridge(BridgeSetup setup);
+  ~Bridge();
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  ModuleRegistry& modules() { return modules_; }
+  Channels& channels() { return channels_; }
+
+  // Takes `spec.initScripts` as the web view's own scripts and replaces them
+  // with the whole list; adds the "kovra" and "ipc" scheme handlers and the
+  // "ipc" message handler.
+  void prepareWebView(shell::WebViewSpec& spec, std::string_view windowLabel,
+                      bool zoomHotkeys = false);
+
+ private:
+  BridgeSetup setup_;
+  AccessCheck access_;
+  ModuleRegistry modules_;
+  Channels channels_;
+  std::shared_ptr<const CallProcessor> processor_;
+};
+
+}  // namespace vorn::bridge
