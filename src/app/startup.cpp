@@ -11,6 +11,7 @@
 #include "app/setup_hook.h"
 #include "app/startup_worker.h"
 #include "bridge/bootstrap.h"
+#include "bridge/bridge.h"
 
 namespace vorn::app {
 
@@ -48,6 +49,18 @@ shell::ShellSettings shellSettingsFor(const config::AppConfig& app) {
   };
 }
 
+SetupHookInputs setupHookInputs(bridge::Bridge& bridge) {
+  return SetupHookInputs{
+      .desktopUrlValue = readDesktopUrlVariable(),
+      .cloudHost = std::string(kCloudHost),
+      .prepareWebView =
+          [&bridge](shell::WebViewSpec& spec, std::string_view windowLabel) {
+            bridge.prepareWebView(spec, windowLabel);
+          },
+      .log = writeToStderr,
+  };
+}
+
 }  // namespace
 
 int runApplication(const ShellFactory& makeShell) {
@@ -55,25 +68,30 @@ int runApplication(const ShellFactory& makeShell) {
   auto bridgeKey = generateBridgeKey();
   if (!bridgeKey) fatal("required result was an error: " + bridgeKey.error());
 
-  // 2.
-  const std::string bootstrapScript = bridge::renderBootstrapScript(*bridgeKey);
+  // 2. Rendered once; every page of every web view gets this text.
+  std::string bootstrapScript = bridge::renderBootstrapScript(*bridgeKey);
 
-  // 3. The hook runs later, once the loop is ready.
-  std::function<std::expected<void, std::string>(shell::Shell&)> setupHook =
-      [](shell::Shell& shell) {
-        return runSetupHook(shell, SetupHookInputs{
-                                       .desktopUrlValue = readDesktopUrlVariable(),
-                                       .cloudHost = std::string(kCloudHost),
-                                       .prepareWebView = {},
-                                       .log = writeToStderr,
-                                   });
-      };
+  // 3. The hook runs once the loop is ready; the bridge that equips the main
+  // web view exists by then.
+  bridge::Bridge* bridgeForHook = nullptr;
+  auto setupHook = [&bridgeForHook](shell::Shell& shell) {
+    return runSetupHook(shell, setupHookInputs(*bridgeForHook));
+  };
 
-  // 4.
+  // 4. On the start-up worker; this thread waits for it.
   ConfigRecords records = buildRecordsOnWorker();
 
-  // 5.
+  // 5. Hand-off: the shell, the bridge, then the event loop.
   std::unique_ptr<shell::Shell> shell = makeShell(shellSettingsFor(records.app));
+  bridge::Bridge bridge(bridge::BridgeSetup{
+      .shell = *shell,
+      .config = records.app,
+      .assets = records.assets,
+      .capabilities = records.capabilities,
+      .bridgeKey = std::move(*bridgeKey),
+      .bootstrapScript = std::move(bootstrapScript),
+  });
+  bridgeForHook = &bridge;
   auto status = shell->run([&] {
     if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));
   });

@@ -19,6 +19,9 @@ for (const k in window) if (k === '__VORN_DESKTOP__') listed = true;
 results.forIn = listed;
 const d = Object.getOwnPropertyDescriptor(window, '__VORN_DESKTOP__');
 results.descriptor = d && {writable: d.writable, configurable: d.configurable, enumerable: d.enumerable};
+// The marker comes with the bridge's scripts, which name this web view.
+const meta = window.__KOVRA_INTERNALS__ && window.__KOVRA_INTERNALS__.metadata;
+results.labels = meta && [meta.currentWindow.label, meta.currentWebview.label];
 </script>
 <script>window.report = REPORT;</script>
 <iframe id="same" src="/frame"></iframe>
@@ -59,6 +62,7 @@ def test_marker_in_top_frame_only(t):
     check_equal(top["forIn"], False, "listed by for-in")
     check_equal(top["descriptor"], {"writable": False, "configurable": False, "enumerable": False},
                 "descriptor")
+    check_equal(top["labels"], ["main", "main"], "bridge metadata of the main web view")
     check_equal(top["sameFrameFromTop"], "undefined", "marker of the same-origin frame")
     frames = sorted((r["origin"], r["frame"]) for r in reports if "frame" in r)
     check_equal(frames, sorted([(cross, "undefined"), (origin, "undefined")]), "marker inside frames")
