@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan unit e2e asan clean format
+.PHONY: run test deps build build-asan unit e2e asan bench-startup clean format
 
 deps:
 	@scripts/install-deps
@@ -30,6 +30,10 @@ test: build build-asan
 	@ctest --preset release -L unit -j $(JOBS)
 	@ctest --preset release -L e2e
 	@ctest --preset asan -L unit -j $(JOBS)
+
+# Not a test: prints start-up medians of vorn-desktop and a bare WebKitGTK program.
+bench-startup: build
+	@cmake --build --preset release --target bench_startup
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
