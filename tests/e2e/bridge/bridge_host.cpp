@@ -1,0 +1,268 @@
+// The bridge on the GTK shell, for end-to-end tests and benchmarks of the
+// transport: one window "main" on VORN_BRIDGE_HOST_URL, prepared by the real
+// Bridge with the program's access rules, plus a "test" module that pages may
+// call from 127.0.0.1 and recording stand-ins for the window and web view
+// modules (the scripts' drag, print and zoom calls land there).
+//
+// Environment:
+//   VORN_BRIDGE_HOST_URL         address of the window (required)
+//   VORN_BRIDGE_HOST_KEY         bridge key (default: a fresh random one)
+//   VORN_BRIDGE_HOST_ZOOM        "1": zoom hot-keys on
+//   VORN_BRIDGE_HOST_BARE        "1": no bridge at all; a bare "ipc" scheme that
+//                                answers a fixed JSON text and a bare message
+//                                handler that answers by evaluation (the floor)
+//   VORN_BRIDGE_HOST_TRUST_CERT  PEM file of a test server's certificate
+//   VORN_BRIDGE_HOST_TRUST_HOST  the host it is accepted for (default 127.0.0.1)
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/bridge_key.h"
+#include "bridge/bootstrap.h"
+#include "bridge/bridge.h"
+#include "bridge/init_scripts.h"
+#include "shell/gtk/gtk_shell.h"
+
+namespace {
+
+using namespace vorn;
+using bridge::Bytes;
+using bridge::Json;
+
+std::string env(const char* name, std::string fallback = {}) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : fallback;
+}
+
+// Admitted calls of the stand-in modules, for "plugin:test|recorded".
+struct Recorder {
+  std::mutex mutex;
+  Json calls = Json::array();
+  void add(std::string cmd, const bridge::BridgeBody& body) {
+    std::lock_guard lock(mutex);
+    calls.push_back({{"cmd", std::move(cmd)},
+                     {"body", std::holds_alternative<Json>(body) ? std::get<Json>(body) : Json()}});
+  }
+  Json take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(calls, Json::array());
+  }
+};
+
+class RecordingModule : public bridge::Module {
+ public:
+  RecordingModule(std::string name, Recorder& recorder)
+      : name_(std::move(name)), recorder_(recorder) {}
+  std::string_view name() const override { return name_; }
+  bool handle(bridge::CommandCall& call) override {
+    recorder_.add(call.request.cmd, call.request.body);
+    call.responder.respond(bridge::ok(Json(nullptr)));
+    return true;
+  }
+
+ private:
+  std::string name_;
+  Recorder& recorder_;
+};
+
+Json argument(const bridge::CommandCall& call, const char* name) {
+  const auto* body = std::get_if<Json>(&call.request.body);
+  if (!body || !body->is_object() || !body->contains(name)) return Json();
+  return (*body)[name];
+}
+
+// Commands whose answers the tests check exactly.
+class TestModule : public bridge::Module {
+ public:
+  TestModule(shell::Shell& shell, bridge::Channels& channels, Recorder& recorder)
+      : shell_(shell), channels_(channels), recorder_(recorder) {}
+  std::string_view name() const override { return "test"; }
+
+  bool handle(bridge::CommandCall& call) override {
+    const std::string& command = call.command;
+    if (command == "noop") {
+      call.responder.respond(bridge::ok(Json(nullptr)));
+    } else if (command == "echo") {
+      call.responder.respond(bridge::ok(call.request.body));
+    } else if (command == "headers") {
+      Json headers = Json::object();
+      for (const auto& header : call.request.headers) headers[header.name] = header.value;
+      call.responder.respond(bridge::ok(headers));
+    } else if (command == "raw") {
+      Bytes bytes(argument(call, "size").get<std::size_t>());
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+      call.responder.respond(bridge::ok(std::move(bytes)));
+    } else if (command == "fail") {
+      call.responder.respond(bridge::fail("test failure"));
+    } else if (command == "later") {
+      // Answers from another thread after the handler has returned.
+      std::thread([responder = call.responder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        responder.respond(bridge::ok(Json("later")));
+      }).detach();
+    } else if (command == "recorded") {
+      call.responder.respond(bridge::ok(recorder_.take()));
+    } else if (command == "stream") {
+      stream(call);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // Sends the described messages on the page's channel, then releases it.
+  // {channel, messages: [{json: n} | {raw: n}], worker: bool}
+  void stream(bridge::CommandCall& call) {
+    auto sender =
+        channels_.sender(argument(call, "channel").get<std::string>(), call.request.webviewLabel);
+    if (!sender) return call.responder.respond(bridge::fail(sender.error()));
+    auto run = [sender = std::shared_ptr(std::move(*sender)), messages = argument(call, "messages"),
+                responder = call.responder]() mutable {
+      for (const auto& message : messages) {
+        if (message.contains("json")) {
+          (void)sender->send(Json(std::string(message["json"].get<std::size_t>() - 2, 'j')));
+        } else {
+          Bytes bytes(message["raw"].get<std::size_t>());
+          for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+          (void)sender->send(std::move(bytes));
+        }
+      }
+      sender.reset();  // the end record
+      responder.respond(bridge::ok(Json(messages.size())));
+    };
+    if (argument(call, "worker").is_boolean() && argument(call, "worker").get<bool>()) {
+      shell_.postToWorker(std::move(run));
+    } else {
+      run();
+    }
+  }
+
+  shell::Shell& shell_;
+  bridge::Channels& channels_;
+  Recorder& recorder_;
+};
+
+// The program's own rules, plus grants for this host's test commands and the
+// zoom command from test pages in "main".
+config::CapabilitySet hostCapabilities() {
+  auto real = config::buildCapabilitySet();
+  if (!real) {
+    std::fprintf(stderr, "host: %s\n", real.error().c_str());
+    std::abort();
+  }
+  auto allowed = real->allowed();
+  std::vector<config::CommandGrant> grants;
+  for (const char* pattern : {"http://127.0.0.1:*/**", "https://127.0.0.1:*/**"}) {
+    auto compiled = config::compileOriginPattern(pattern);
+    if (!compiled) std::abort();
+    grants.push_back({.origin = *compiled, .windows = {{"main"}}, .webviews = {}, .scopeId = {}});
+  }
+  for (const char* command :
+       {"noop", "echo", "headers", "raw", "fail", "later", "recorded", "stream"}) {
+    allowed[std::string("plugin:test|") + command] = grants;
+  }
+  allowed["plugin:webview|set_webview_zoom"] = grants;
+  return config::CapabilitySet(real->modules(), std::move(allowed), real->denied());
+}
+
+// The floor: the same engine and shell with nothing between page and answer.
+shell::WebViewSpec bareSpec(shell::Shell& shell, std::string url) {
+  shell::WebViewSpec spec;
+  spec.label = "main";
+  spec.url = std::move(url);
+  spec.initScripts = {{std::string(bridge::channelObjectScript()), true}};
+  spec.schemes.emplace_back("ipc", [](shell::SchemeRequest, shell::SchemeResponder responder) {
+    shell::SchemeResponse response;
+    response.headers = {{"Content-Type", "application/json"},
+                        {"Access-Control-Allow-Origin", "*"},
+                        {"Access-Control-Expose-Headers", "Kovra-Response"},
+                        {"Kovra-Response", "ok"}};
+    response.body = "null";
+    responder.respond(std::move(response));
+  });
+  spec.schemes.emplace_back("bare", [](shell::SchemeRequest request,
+                                       shell::SchemeResponder responder) {
+    // Fixed bytes of the size named in the path, for the stream floor.
+    const auto size = std::strtoul(request.uri.c_str() + request.uri.rfind('/') + 1, nullptr, 10);
+    shell::SchemeResponse response;
+    response.headers = {{"Content-Type", "application/octet-stream"},
+                        {"Access-Control-Allow-Origin", "*"}};
+    response.body.assign(size, 'b');
+    responder.respond(std::move(response));
+  });
+  spec.ipcHandler = [&shell](std::string text, std::string) {
+    // Echo the id the page put first, without decoding anything else.
+    const auto comma = text.find(',');
+    const std::string id = text.substr(1, comma == std::string::npos ? 0 : comma - 1);
+    if (auto* view = shell.webview("main")) view->evaluateScript("window.__bareAnswer(" + id + ")");
+  };
+  return spec;
+}
+
+}  // namespace
+
+int main() {
+  const std::string url = env("VORN_BRIDGE_HOST_URL");
+  if (url.empty()) {
+    std::fprintf(stderr, "host: VORN_BRIDGE_HOST_URL is not set\n");
+    return 2;
+  }
+  shell::gtk::GtkShellOptions options;
+  if (auto cert = env("VORN_BRIDGE_HOST_TRUST_CERT"); !cert.empty()) {
+    options.trustedCertificates.push_back({env("VORN_BRIDGE_HOST_TRUST_HOST", "127.0.0.1"), cert});
+  }
+  auto config = config::buildAppConfig();
+  if (!config) std::abort();
+  const auto assets = config::buildPackagedAssets();
+  const auto capabilities = hostCapabilities();
+  std::string key = env("VORN_BRIDGE_HOST_KEY");
+  if (key.empty()) {
+    auto made = app::generateBridgeKey();
+    if (!made) std::abort();
+    key = *made;
+  }
+
+  shell::ShellSettings settings;
+  settings.identifier = "app.vorn.desktop.bridge-host";
+  settings.appName = "VORN";
+  settings.appVersion = "0.1.0";
+  auto shell = shell::gtk::createGtkShell(std::move(settings), std::move(options));
+
+  Recorder recorder;
+  bridge::Bridge bridge(
+      {*shell, *config, assets, capabilities, key, bridge::renderBootstrapScript(key)});
+  bridge.modules().add(std::make_unique<TestModule>(*shell, bridge.channels(), recorder));
+  bridge.modules().add(std::make_unique<RecordingModule>("window", recorder));
+  bridge.modules().add(std::make_unique<RecordingModule>("webview", recorder));
+
+  auto status = shell->run([&] {
+    shell::WindowSpec window;
+    window.label = "main";
+    window.title = "VORN";
+    window.innerSize = {1000, 700};
+    shell::WebViewSpec spec;
+    if (env("VORN_BRIDGE_HOST_BARE") == "1") {
+      spec = bareSpec(*shell, url);
+    } else {
+      spec.label = "main";
+      spec.url = url;
+      spec.initScripts = {
+          {"Object.defineProperty(window, '__VORN_DESKTOP__', { value: true });", true}};
+      bridge.prepareWebView(spec, "main", env("VORN_BRIDGE_HOST_ZOOM") == "1");
+    }
+    if (auto created = shell->createWindow(window, std::move(spec)); !created) {
+      std::fprintf(stderr, "host: %s\n", created.error().c_str());
+      std::abort();
+    }
+  });
+  if (!status) {
+    std::fprintf(stderr, "host: %s\n", status.error().c_str());
+    return 3;
+  }
+  return *status;
+}
