@@ -1,0 +1,51 @@
+// Cost of one access decision (decision and gate) with the program's rules,
+// for admitted and refused calls from local and remote pages.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bridge/access_check.h"
+
+namespace {
+
+const vorn::config::CapabilitySet& rules() {
+  static const vorn::config::CapabilitySet set = [] {
+    auto built = vorn::config::buildCapabilitySet();
+    if (!built) {
+      std::fprintf(stderr, "%s\n", built.error().c_str());
+      std::abort();
+    }
+    return std::move(*built);
+  }();
+  return set;
+}
+
+void decide(benchmark::State& state, const char* cmd, const char* page, bool admitted) {
+  vorn::bridge::AccessCheck check(rules());
+  for (auto _ : state) {
+    auto result = check.authorize(cmd, page, "main", "main");
+    benchmark::DoNotOptimize(result);
+    if (result.has_value() != admitted) {
+      state.SkipWithError("unexpected decision");
+      break;
+    }
+  }
+}
+
+BENCHMARK_CAPTURE(decide, local_admitted, "plugin:window|is_focused",
+                  "kovra://localhost/index.html", true);
+BENCHMARK_CAPTURE(decide, local_refused, "plugin:window|set_title", "kovra://localhost/index.html",
+                  false);
+BENCHMARK_CAPTURE(decide, remote_admitted, "plugin:window|is_focused",
+                  "https://" VORN_CLOUD_HOST "/workspace/123?tab=files#top", true);
+BENCHMARK_CAPTURE(decide, remote_refused_command, "plugin:window|set_title",
+                  "https://" VORN_CLOUD_HOST "/workspace/123?tab=files#top", false);
+BENCHMARK_CAPTURE(decide, remote_refused_origin, "plugin:window|is_focused",
+                  "https://other.example/workspace/123", false);
+BENCHMARK_CAPTURE(decide, loopback_admitted, "plugin:path|join", "http://127.0.0.1:5173/app", true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
