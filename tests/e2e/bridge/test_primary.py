@@ -16,7 +16,7 @@ async function raw(method, headers, body) {
 }
 function headers(extra) {
   return Object.assign({'Content-Type': 'application/json', 'Kovra-Callback': '1',
-                        'Kovra-Error': '2', 'Kovra-Invoke-Key': 'KEY'}, extra);
+                        'Kovra-Error': '2', 'Kovra-Invoke-Key': '@KEY@'}, extra);
 }
 (async function () {
   var out = {};
@@ -48,7 +48,7 @@ function headers(extra) {
   }
   report(out);
 })();
-</script>""".replace("KEY", TEST_KEY)
+</script>""".replace("@KEY@", TEST_KEY)
 
 
 def check_answers(out, stderr):

@@ -28,7 +28,7 @@ var readOnly = {};
                     deleted: (function () { try { return delete pair[0][name]; } catch (e) { return e.name; } })()};
 });
 var keyVisible = [internals.postMessage, internals.invoke, internals.ipc, window.ipc.postMessage]
-  .some(function (f) { return String(f).indexOf('KEY') >= 0; });
+  .some(function (f) { return String(f).indexOf('@KEY@') >= 0; });
 Object.prototype.__added = 1;
 var frame = document.createElement('iframe');
 frame.src = location.origin.replace('127.0.0.1', 'localhost') + '/frame';
@@ -48,7 +48,7 @@ window.addEventListener('message', function (event) {
   });
 });
 document.body.appendChild(frame);
-</script>""".replace("KEY", TEST_KEY)
+</script>""".replace("@KEY@", TEST_KEY)
 
 FRAME_PAGE = """<!doctype html><script>
 parent.postMessage({internals: typeof window.__KOVRA_INTERNALS__, ipc: typeof window.ipc,

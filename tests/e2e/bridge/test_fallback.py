@@ -1,0 +1,102 @@
+"""The message channel: the switch after a failed fetch, answers by
+evaluation, decoding failures in the console, and iframes kept out by the key."""
+
+from bridge_host import TEST_KEY, add_bridge_page, start_host
+from harness import check, check_equal, run_tests
+
+SWITCH_PAGE = """<script>
+var warnings = [], errors = [], records = [], ipcFetches = 0;
+var realFetch = window.fetch, realStringify = JSON.stringify;
+console.warn = function (text) { warnings.push(String(text)); };
+console.error = function (text) { errors.push(String(text)); };
+JSON.stringify = function (value) {
+  var text = realStringify.apply(JSON, arguments);
+  if (value && value.__KOVRA_INVOKE_KEY__) records.push(JSON.parse(text));
+  return text;
+};
+// The scheme channel fails once; later fetches would be counted.
+window.fetch = function () { return Promise.reject(new TypeError('blocked for the test')); };
+(async function () {
+  var out = {};
+  out.first = await call('plugin:test|echo', {n: 1});
+  window.fetch = function (url) {
+    if (String(url).indexOf('ipc:') === 0) ipcFetches++;
+    return realFetch.apply(window, arguments);
+  };
+  out.second = await call('plugin:test|echo', {n: 2}, {headers: {'X-Custom': 'yes'}});
+  out.raw = await call('plugin:test|raw', {size: 3});
+  out.rawSent = await call('plugin:test|echo', new Uint8Array([5, 6]));
+  out.err = await call('plugin:test|fail');
+  out.refused = await call('plugin:window|set_title', {value: 'x'});
+  out.big = await call('plugin:test|echo', {text: 'q\\'\\\\'.repeat(6000)});
+  out.big = out.big.ok && out.big.value.text.length;
+  // A message without payload: a console error, and no callback runs.
+  var answered = false;
+  var id = window.__KOVRA_INTERNALS__.transformCallback(function () { answered = true; }, true);
+  window.ipc.postMessage(realStringify({cmd: 'plugin:test|echo', callback: id, error: id,
+                                        __KOVRA_INVOKE_KEY__: '@KEY@'}));
+  await new Promise(function (r) { setTimeout(r, 800); });
+  out.noPayloadAnswered = answered;
+  out.warnings = warnings;
+  out.errors = errors;
+  out.blocked = records.map(function (r) { return r.options.customProtocolIpcBlocked; });
+  out.recordHeaders = records[1] && records[1].options.headers;
+  out.ipcFetches = ipcFetches;
+  report(out);
+})();
+</script>""".replace("@KEY@", TEST_KEY)
+
+
+def test_switch_to_the_message_channel(t):
+    add_bridge_page(t.server, "/", SWITCH_PAGE)
+    start_host(t, t.server.url("/"))
+    out = t.server.wait_for_report(60)
+    check("first" in out, f"report: {out}")
+    check_equal(out["first"], {"ok": True, "value": {"n": 1}}, "the failed call is resent")
+    check_equal(out["second"], {"ok": True, "value": {"n": 2}}, "later call")
+    check_equal(out["raw"], {"ok": True, "array": [0, 1, 2]}, "raw answer arrives as an array")
+    check_equal(out["rawSent"], {"ok": True, "array": [5, 6]},
+                "raw payload travels as JSON numbers")
+    check_equal(out["err"], {"ok": False, "value": "test failure"}, "Err answer")
+    check_equal(out["refused"]["value"], "Command plugin:window|set_title not allowed by ACL",
+                "refusal")
+    check_equal(out["big"], 18000, "long answer through JSON.parse with quotes and backslashes")
+    check_equal(len(out["warnings"]), 1, "one warning for the switch")
+    check(out["warnings"][0].startswith(
+        "IPC custom protocol failed, Kovra will now use the postMessage interface instead"),
+        f"warning text: {out['warnings']}")
+    check_equal(out["ipcFetches"], 0, "no scheme fetch after the switch")
+    check(len(out["blocked"]) >= 7 and all(out["blocked"]), f"blocked flags: {out['blocked']}")
+    check_equal(out["recordHeaders"], {"X-Custom": "yes"}, "options headers travel along")
+    check_equal(out["noPayloadAnswered"], False, "no answer to an undecodable message")
+    check(any(e.startswith("JSON error: missing field `payload`") for e in out["errors"]),
+          f"console errors: {out['errors']}")
+
+
+FRAME_PAGE = """<!doctype html><script>
+window.webkit.messageHandlers.ipc.postMessage(JSON.stringify(
+  {cmd: 'plugin:test|echo', callback: 1, error: 2, payload: {}, __KOVRA_INVOKE_KEY__: 'guessed'}));
+parent.postMessage('posted', '*');
+</script>"""
+
+FRAME_HOST_PAGE = """<script>
+window.addEventListener('message', function () {
+  setTimeout(function () { report({iframe: 'posted'}); }, 500);
+});
+var frame = document.createElement('iframe');
+frame.src = location.origin.replace('127.0.0.1', 'localhost') + '/frame';
+document.documentElement.appendChild(frame);
+</script>"""
+
+
+def test_iframe_messages_are_dropped_by_the_key(t):
+    add_bridge_page(t.server, "/", FRAME_HOST_PAGE)
+    t.server.add_page("/frame", FRAME_PAGE, with_report=False)
+    program = start_host(t, t.server.url("/"))
+    check_equal(t.server.wait_for_report(60), {"iframe": "posted"}, "iframe posted")
+    program.wait_for_stderr("dropped a bridge call that carried a wrong bridge key", 10)
+    check("guessed" not in program.stderr_text(), "stderr shows no key")
+
+
+if __name__ == "__main__":
+    run_tests([test_switch_to_the_message_channel, test_iframe_messages_are_dropped_by_the_key])
