@@ -41,16 +41,18 @@ class GtkShell : public Shell {
       : settings_(std::move(settings)),
         options_(std::move(options)),
         uiThread_(std::this_thread::get_id()),
-        workers_(kWorkerThreads) {}
+        workers_(std::make_unique<WorkerPool>(kWorkerThreads)) {}
 
   ~GtkShell() override {
+    // Let queued work finish before the windows it may refer to go away.
+    workers_.reset();
     windows_.clear();
     retired_.clear();
     if (context_) g_object_unref(context_);
   }
 
   void postToUi(std::function<void()> task) override { postToMainContext(std::move(task)); }
-  void postToWorker(std::function<void()> task) override { workers_.post(std::move(task)); }
+  void postToWorker(std::function<void()> task) override { workers_->post(std::move(task)); }
   bool onUiThread() const override { return std::this_thread::get_id() == uiThread_; }
   bool loopRunning() const override { return running_.load(); }
 
@@ -205,7 +207,7 @@ class GtkShell : public Shell {
   ShellSettings settings_;
   GtkShellOptions options_;
   std::thread::id uiThread_;
-  WorkerPool workers_;
+  std::unique_ptr<WorkerPool> workers_;
   std::atomic<bool> running_{false};
   bool exited_ = false;
   WebKitWebContext* context_ = nullptr;

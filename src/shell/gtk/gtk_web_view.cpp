@@ -33,9 +33,11 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
   g_object_unref(scripts);
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kSelfKey, this);
+  sideButtons_ = std::make_unique<SideButtons>(view_);
 }
 
 GtkShellWebView::~GtkShellWebView() {
+  sideButtons_.reset();
   g_object_set_data(G_OBJECT(view_), kSelfKey, nullptr);
   WebKitUserContentManager* scripts = webkit_web_view_get_user_content_manager(view_);
   g_signal_handlers_disconnect_by_data(scripts, this);

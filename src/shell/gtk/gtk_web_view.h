@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "shell/gtk/side_buttons.h"
 #include "shell/shell.h"
 
 namespace vorn::shell::gtk {
@@ -44,6 +45,7 @@ class GtkShellWebView : public WebView {
   std::string windowLabel_;
   std::thread::id uiThread_;
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<SideButtons> sideButtons_;
   // Expires with this object; tasks posted from other threads check it on the
   // UI thread, where the object also dies.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

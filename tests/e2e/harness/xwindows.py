@@ -94,10 +94,28 @@ def type_text(display, wid, text):
     _run(display, ["xdotool", "type", "--delay", "20", text])
 
 
+def pointer(display):
+    """The pointer's position on the screen as (x, y)."""
+    out = _run(display, ["xdotool", "getmouselocation", "--shell"])
+    values = dict(line.split("=", 1) for line in out.split())
+    return int(values["X"]), int(values["Y"])
+
+
+def move_pointer(display, wid, x, y, timeout=5):
+    """Moves the pointer to (x, y) of the window's client area and waits until
+    it is there. (xdotool's own --sync waits forever when the pointer does not
+    need to move.)"""
+    box = geometry(display, wid)
+    target = (box["x"] + x, box["y"] + y)
+    _run(display, ["xdotool", "mousemove", str(target[0]), str(target[1])])
+    deadline = time.monotonic() + timeout
+    while pointer(display) != target and time.monotonic() < deadline:
+        time.sleep(0.02)
+
+
 def click(display, wid, x, y, button=1, repeat=1):
     """Clicks at (x, y) relative to the window's client area."""
-    _run(display, ["xdotool", "mousemove", "--window", str(wid), "--sync", str(x), str(y)],
-         check=False)
+    move_pointer(display, wid, x, y)
     _run(display, ["xdotool", "click", "--repeat", str(repeat), str(button)])
 
 
