@@ -17,7 +17,8 @@ div, span, button { position: fixed; display: block; margin: 0; padding: 0; bord
 <div id="done" style="left:0;top:300px;width:100px;height:100px;background:#eee"></div>
 <script>
 var log = [];
-window.addEventListener('mousedown', function (e) { log.push('capture ' + e.target.id + ' ' + e.button + ' ' + e.detail); }, true);
+// No context menu: it would swallow the next press.
+document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 window.addEventListener('unhandledrejection', function (e) { log.push('rejected ' + e.reason); });
 window.addEventListener('mousedown', function (e) {
   log.push('page ' + e.target.id + ' button ' + e.button + ' count ' + e.detail);
