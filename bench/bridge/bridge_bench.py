@@ -1,0 +1,139 @@
+"""Calls per second over the scheme and message channels, and MB/s of a
+channel stream, each beside the floor: the same engine and shell with bare
+handlers that answer without decoding, key check, access check or dispatch.
+
+    PYTHONPATH=tests/e2e python3 bench/bridge/bridge_bench.py --host <vorn-bridge-host>
+"""
+
+import argparse
+import os
+import sys
+
+from harness import PageServer, XSession
+from harness.program import Program, ProgramEnvironment
+
+CALLS = 10000
+STREAM_MESSAGES = 64
+MESSAGE_BYTES = 1024 * 1024
+
+COMMON = """<script>
+async function timed(label, n, run) {
+  var started = performance.now();
+  await run(n);
+  var seconds = (performance.now() - started) / 1000;
+  return [label, n / seconds, seconds];
+}
+async function sequential(n, one) { for (var i = 0; i < n; i++) await one(i); }
+function concurrent(n, one) { var all = []; for (var i = 0; i < n; i++) all.push(one(i)); return Promise.all(all); }
+</script>"""
+
+BRIDGE_PAGE = COMMON + """<script src="/channel.js"></script><script>
+var invoke = window.__KOVRA_INTERNALS__.invoke;
+function noop() { return invoke('plugin:test|noop'); }
+function stream() {
+  return new Promise(function (resolve) {
+    var received = 0, bytes = 0;
+    var channel = new Channel(function (message) {
+      bytes += message.byteLength;
+      if (++received === MESSAGES) resolve(bytes);
+    });
+    var messages = [];
+    for (var i = 0; i < MESSAGES; i++) messages.push({raw: BYTES});
+    invoke('plugin:test|stream', {channel: channel, messages: messages});
+  });
+}
+(async function () {
+  var out = [];
+  await sequential(200, noop);  // warm up
+  out.push(await timed('scheme sequential', CALLS, function (n) { return sequential(n, noop); }));
+  out.push(await timed('scheme concurrent', CALLS, function (n) { return concurrent(n, noop); }));
+  var started = performance.now();
+  var bytes = await stream();
+  out.push(['stream', bytes / 1e6 / ((performance.now() - started) / 1000), bytes]);
+  // Switch this document to the message channel.
+  var realFetch = window.fetch;
+  window.fetch = function () { window.fetch = realFetch; return Promise.reject(new TypeError('switch')); };
+  console.warn = function () {};
+  await sequential(200, noop);
+  out.push(await timed('message sequential', CALLS, function (n) { return sequential(n, noop); }));
+  out.push(await timed('message concurrent', CALLS, function (n) { return concurrent(n, noop); }));
+  report(out);
+})();
+</script>"""
+
+BARE_PAGE = COMMON + """<script>
+var waiting = new Map();
+window.__bareAnswer = function (id) { var done = waiting.get(id); waiting.delete(id); done(null); };
+function fetchOne(i) {
+  return fetch('ipc://localhost/plugin%3Atest%7Cnoop', {method: 'POST', body: '{}', headers: {
+      'Content-Type': 'application/json', 'Kovra-Callback': String(i), 'Kovra-Error': String(i + 1),
+      'Kovra-Invoke-Key': 'k'}}).then(function (r) { return r.json(); });
+}
+function postOne(i) {
+  return new Promise(function (resolve) {
+    waiting.set(i, resolve);
+    window.ipc.postMessage(JSON.stringify([i, 'plugin:test|noop', i + 1, {}, {}, 'k']));
+  });
+}
+function fetchBytes() {
+  return fetch('bare://localhost/' + BYTES).then(function (r) { return r.arrayBuffer(); });
+}
+(async function () {
+  var out = [];
+  await sequential(200, fetchOne);
+  out.push(await timed('scheme sequential', CALLS, function (n) { return sequential(n, fetchOne); }));
+  out.push(await timed('scheme concurrent', CALLS, function (n) { return concurrent(n, fetchOne); }));
+  var started = performance.now();
+  var buffers = await concurrent(MESSAGES, fetchBytes);
+  var bytes = buffers.reduce(function (sum, b) { return sum + b.byteLength; }, 0);
+  out.push(['stream', bytes / 1e6 / ((performance.now() - started) / 1000), bytes]);
+  await sequential(200, postOne);
+  out.push(await timed('message sequential', CALLS, function (n) { return sequential(n, postOne); }));
+  out.push(await timed('message concurrent', CALLS, function (n) { return concurrent(n, postOne); }));
+  report(out);
+})();
+</script>"""
+
+
+def fill(page):
+    return (page.replace("CALLS", str(CALLS)).replace("MESSAGES", str(STREAM_MESSAGES))
+            .replace("BYTES", str(MESSAGE_BYTES)))
+
+
+def run(host, display, page, bare):
+    home = ProgramEnvironment()
+    with PageServer() as server:
+        with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "channel.js")) as f:
+            server.add_page("/channel.js", f.read(), content_type="text/javascript")
+        server.add_page("/", fill(page))
+        env = Program.build_env(display, home, {"VORN_BRIDGE_HOST_URL": server.url("/"),
+                                                "VORN_BRIDGE_HOST_BARE": "1" if bare else "0"})
+        program = Program([host], env, os.path.join(home.root, "host.stderr"))
+        try:
+            results = server.wait_for_report(600)
+        finally:
+            program.stop()
+            home.cleanup()
+    if isinstance(results, dict):
+        sys.exit(f"page failed: {results}")
+    return {label: rate for label, rate, _ in results}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    args = parser.parse_args()
+    with XSession() as x:
+        floor = run(args.host, x.display, BARE_PAGE, bare=True)
+        bridge = run(args.host, x.display, BRIDGE_PAGE, bare=False)
+    print(f"{CALLS} trivial calls per mode; stream of {STREAM_MESSAGES} x {MESSAGE_BYTES} raw bytes")
+    print(f"{'path':<22}{'bridge':>12}{'floor':>12}{'ratio':>8}")
+    for label in ["scheme sequential", "scheme concurrent", "message sequential",
+                  "message concurrent", "stream"]:
+        unit = "MB/s" if label == "stream" else "calls/s"
+        print(f"{label:<22}{bridge[label]:>12.0f}{floor[label]:>12.0f}"
+              f"{bridge[label] / floor[label]:>8.2f}  {unit}")
+
+
+if __name__ == "__main__":
+    main()
