@@ -1,4 +1,8 @@
-"""The desktop marker in pages of the main window, and the window itself."""
+"""The desktop marker in pages of the main window, and the window itself:
+title, inner size, default icon, and exit status 0 when it closes."""
+
+import os
+import subprocess
 
 from harness import check, check_equal, run_tests, xwindows
 
@@ -73,6 +77,10 @@ def test_marker_in_top_frame_only(t):
     check_equal(xwindows.title(t.display, wid), "VORN", "title")
     box = xwindows.geometry(t.display, wid)
     check_equal((box["width"], box["height"]), (1280, 860), "content size")
+
+    icon = subprocess.run(["xprop", "-id", str(wid), "_NET_WM_ICON"], capture_output=True,
+                          text=True, env=dict(os.environ, DISPLAY=t.display)).stdout
+    check("Icon (32 x 32)" in icon, f"the default 32 x 32 window icon: {icon[:80]!r}")
 
     check(program.running(), "still running")
     xwindows.close_window(t.display, wid)
