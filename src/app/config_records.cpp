@@ -1,10 +1,15 @@
 #include "app/config_records.h"
 
+#include <exception>
+#include <string>
+
 #include "app/fatal.h"
 
 namespace vorn::app {
 
-ConfigRecords buildConfigRecords() {
+namespace {
+
+ConfigRecords buildInOrder() {
   auto app = config::buildAppConfig();
   if (!app) fatal(app.error());
   config::PackagedAssets assets = config::buildPackagedAssets();
@@ -13,6 +18,18 @@ ConfigRecords buildConfigRecords() {
   return ConfigRecords{.app = std::move(*app),
                        .assets = std::move(assets),
                        .capabilities = std::move(*capabilities)};
+}
+
+}  // namespace
+
+ConfigRecords buildConfigRecords() {
+  // Running out of memory is the one failure the constants cannot rule out;
+  // it must still end in a report that names this thread.
+  try {
+    return buildInOrder();
+  } catch (const std::exception& error) {
+    fatal(std::string("required result was an error: ") + error.what());
+  }
 }
 
 }  // namespace vorn::app
