@@ -25,8 +25,8 @@ std::optional<std::string> decompressBrotli(std::span<const std::uint8_t> compre
   if (!decoder) return std::nullopt;
 
   // Start at the compressed length and double whenever the decoder runs out
-  // of room; the placeholder fits after one or two doublings.
-  std::string out(std::max<std::size_t>(compressed.size(), 16), '\0');
+  // of room; the placeholder fits after one doubling.
+  std::string out(compressed.size(), '\0');
   std::size_t availableIn = compressed.size();
   const std::uint8_t* nextIn = compressed.data();
   std::size_t written = 0;
@@ -42,7 +42,7 @@ std::optional<std::string> decompressBrotli(std::span<const std::uint8_t> compre
       return out;
     }
     if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
-    out.resize(out.size() * 2);
+    out.resize(std::max<std::size_t>(out.size() * 2, 64));
   }
 }
 
