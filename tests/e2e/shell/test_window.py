@@ -23,9 +23,7 @@ def framed_room(display, wid):
             box["y"] - top, screen_h - (box["y"] + box["height"] + bottom))
 
 
-def test_main_window_title_size_and_centre(t):
-    t.server.add_page("/", PAGE)
-    program = t.start_driver(t.server.url("/"))
+def check_main_window(t, program):
     t.server.wait_for_report(60)
     wid = t.window(program, "VORN")
     check_equal(xwindows.title(t.display, wid), "VORN", "window title")
@@ -41,6 +39,16 @@ def test_main_window_title_size_and_centre(t):
         time.sleep(0.1)
     check(centred, f"framed window not centred: room left/right {left}/{right}, "
                    f"top/bottom {top}/{bottom}")
+
+
+def test_main_window_title_size_and_centre(t):
+    t.server.add_page("/", PAGE)
+    check_main_window(t, t.start_driver(t.server.url("/")))
+
+
+def test_program_main_window_title_size_and_centre(t):
+    t.server.add_page("/", PAGE)
+    check_main_window(t, t.start_program(t.server.url("/")))
 
 
 def test_close_button_ends_process_with_status_0(t):
@@ -96,6 +104,7 @@ def test_duplicate_label_is_refused(t):
 if __name__ == "__main__":
     run_tests([
         test_main_window_title_size_and_centre,
+        test_program_main_window_title_size_and_centre,
         test_close_button_ends_process_with_status_0,
         test_window_manager_close_key_ends_process,
         test_destroy_from_code_ends_process,
