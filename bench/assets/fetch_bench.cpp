@@ -1,9 +1,11 @@
 // Page fetches of "kovra://localhost/index.html" in the real engine.
 //
-//   assets_fetch_bench --shell|--floor [--count N] [--parallel P]
+//   assets_fetch_bench --shell|--shell-on-ui|--floor [--count N] [--parallel P]
 //
 // --shell: the program's own path: the GTK shell, the app content handler on
 // the worker pool, lookup and decompression per request.
+// --shell-on-ui: the same answer computed on the UI thread, to show what the
+// trip through the worker pool costs.
 // --floor: the same engine with a bare handler that answers every request on
 // the UI thread with the same bytes and headers, without any lookup.
 //
@@ -21,6 +23,7 @@
 #include <string_view>
 
 #include "bridge/app_content_handler.h"
+#include "config/app_scheme.h"
 #include "config/packaged_assets.h"
 #include "shell/gtk/gtk_shell.h"
 
@@ -29,8 +32,22 @@ namespace {
 constexpr const char* kAddress = "kovra://localhost/index.html";
 constexpr const char* kOrigin = "kovra://localhost";
 
+enum class Mode { Shell, ShellOnUi, Floor };
+
+const char* modeName(Mode mode) {
+  switch (mode) {
+    case Mode::Shell:
+      return "shell";
+    case Mode::ShellOnUi:
+      return "shell-on-ui";
+    case Mode::Floor:
+      return "floor";
+  }
+  return "";
+}
+
 struct Options {
-  bool floor = false;
+  Mode mode = Mode::Shell;
   int count = 3000;
   int parallel = 16;
 };
@@ -75,8 +92,8 @@ addEventListener('load', async function () {
   return script;
 }
 
-void printResult(const std::string& json, bool floor) {
-  std::printf("{\"mode\":\"%s\",\"result\":%s}\n", floor ? "floor" : "shell", json.c_str());
+void printResult(const std::string& json, Mode mode) {
+  std::printf("{\"mode\":\"%s\",\"result\":%s}\n", modeName(mode), json.c_str());
   std::fflush(stdout);
 }
 
@@ -94,10 +111,17 @@ int runShell(const Options& options) {
     view.label = "main";
     view.url = kAddress;
     view.initScripts.push_back({pageScript(options), true});
-    view.schemes.emplace_back(
-        "kovra", bridge::makeAppContentHandler(*shell, assets, bridge::windowOriginOf(view.url)));
+    std::string origin = bridge::windowOriginOf(view.url);
+    if (options.mode == Mode::ShellOnUi) {
+      view.schemes.emplace_back("kovra", [&assets, origin](shell::SchemeRequest request,
+                                                           shell::SchemeResponder responder) {
+        responder.respond(config::answerAppRequest(request.uri, origin, assets));
+      });
+    } else {
+      view.schemes.emplace_back("kovra", bridge::makeAppContentHandler(*shell, assets, origin));
+    }
     view.ipcHandler = [&](std::string text, std::string) {
-      printResult(text, false);
+      printResult(text, options.mode);
       reported = true;
       if (auto* window = shell->window("main")) window->destroy();
     };
@@ -142,7 +166,7 @@ void answerBare(WebKitURISchemeRequest* request, gpointer data) {
 void onFloorMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* floor = static_cast<Floor*>(data);
   gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  printResult(text, true);
+  printResult(text, Mode::Floor);
   g_free(text);
   floor->reported = true;
   gtk_widget_destroy(floor->window);
@@ -209,19 +233,22 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--floor") {
-      options.floor = true;
+      options.mode = Mode::Floor;
     } else if (arg == "--shell") {
-      options.floor = false;
+      options.mode = Mode::Shell;
+    } else if (arg == "--shell-on-ui") {
+      options.mode = Mode::ShellOnUi;
     } else if (arg == "--count" && i + 1 < argc) {
       options.count = std::atoi(argv[++i]);
     } else if (arg == "--parallel" && i + 1 < argc) {
       options.parallel = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr,
-                   "usage: assets_fetch_bench --shell|--floor [--count N] [--parallel P]\n");
+      std::fprintf(
+          stderr,
+          "usage: assets_fetch_bench --shell|--shell-on-ui|--floor [--count N] [--parallel P]\n");
       return 2;
     }
   }
   if (options.count < 1 || options.parallel < 1) return 2;
-  return options.floor ? runFloor(options) : runShell(options);
+  return options.mode == Mode::Floor ? runFloor(options) : runShell(options);
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Page fetch rate of kovra://localhost/index.html: the shell against the floor.
 
-Runs assets_fetch_bench alternately in --shell and --floor mode (--runs times
-each, every run in a fresh home folder), and prints each run, the medians of
-the sequential and the concurrent rates, and shell/floor ratios. Needs an X
+Runs assets_fetch_bench alternately in --shell, --shell-on-ui and --floor mode
+(--runs times each, every run in a fresh home folder), and prints each run,
+the medians of the sequential and the concurrent rates, and the ratios to the
+floor. "shell-on-ui" answers on the UI thread instead of the worker pool and
+shows what that trip costs. Needs an X
 display; without one it runs itself again under xvfb-run.
 
   fetch_bench.py --program build/release/bench/assets/assets_fetch_bench [--runs 5]
@@ -52,20 +54,23 @@ def main():
             sys.exit("no DISPLAY and no xvfb-run")
         os.execv(xvfb, [xvfb, "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv)
 
-    rates = {"shell": [], "floor": []}
+    modes = ("shell", "shell-on-ui", "floor")
+    rates = {mode: [] for mode in modes}
     for run in range(args.runs):
-        for mode in ("shell", "floor"):
+        for mode in modes:
             result = run_once(args.program, mode, args.count, args.parallel)
             rates[mode].append(result)
-            print(f"run {run + 1} {mode:5}: sequential {result['sequentialPerSecond']:8.0f}/s"
+            print(f"run {run + 1} {mode:11}: sequential {result['sequentialPerSecond']:8.0f}/s"
                   f"  concurrent ({args.parallel} in flight) {result['concurrentPerSecond']:8.0f}/s",
                   flush=True)
 
     print(f"\nmedians over {args.runs} runs of {args.count} fetches each:")
     for kind in ("sequential", "concurrent"):
-        shell = statistics.median(r[f"{kind}PerSecond"] for r in rates["shell"])
-        floor = statistics.median(r[f"{kind}PerSecond"] for r in rates["floor"])
-        print(f"  {kind:10}: shell {shell:8.0f}/s  floor {floor:8.0f}/s  shell/floor {shell / floor:.2f}")
+        median = {m: statistics.median(r[f"{kind}PerSecond"] for r in rates[m]) for m in modes}
+        floor = median["floor"]
+        print(f"  {kind:10}: " + "  ".join(f"{m} {median[m]:6.0f}/s" for m in modes) +
+              f"  shell/floor {median['shell'] / floor:.2f}"
+              f"  shell-on-ui/floor {median['shell-on-ui'] / floor:.2f}")
 
 
 if __name__ == "__main__":
