@@ -23,6 +23,12 @@ std::string bytesArray(const Bytes& bytes) {
   return text + "]";
 }
 
+std::string directMessageScript(std::uint32_t channelId, std::uint32_t index,
+                                std::string_view messageExpression) {
+  return runCallback(channelId, "{ message: " + std::string(messageExpression) +
+                                    ", index: " + std::to_string(index) + " }");
+}
+
 }  // namespace
 
 std::uint32_t ChannelDataQueue::push(BridgeBody body) {
@@ -51,12 +57,12 @@ std::expected<std::uint32_t, std::string> parseChannelId(std::string_view text) 
 
 std::string channelMessageScript(std::uint32_t channelId, std::uint32_t index,
                                  const BridgeBody& body) {
-  const std::string message =
-      std::holds_alternative<Bytes>(body)
-          ? "new Uint8Array(" + bytesArray(std::get<Bytes>(body)) + ").buffer"
-          : std::get<Json>(body).dump(-1, ' ', false, Json::error_handler_t::replace);
-  return runCallback(channelId,
-                     "{ message: " + message + ", index: " + std::to_string(index) + " }");
+  if (const auto* bytes = std::get_if<Bytes>(&body)) {
+    return directMessageScript(channelId, index,
+                               "new Uint8Array(" + bytesArray(*bytes) + ").buffer");
+  }
+  return directMessageScript(
+      channelId, index, std::get<Json>(body).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 std::string channelFetchScript(std::uint32_t channelId, std::uint32_t index, std::uint32_t dataId) {
@@ -84,16 +90,18 @@ ChannelSender::~ChannelSender() {
 
 std::expected<void, std::string> ChannelSender::send(BridgeBody body) {
   const std::uint32_t index = nextIndex_.fetch_add(1);
-  bool direct = false;
   if (const auto* bytes = std::get_if<Bytes>(&body)) {
-    direct = bytes->size() < kDirectRawLimit;
+    if (bytes->size() < kDirectRawLimit) {
+      return deliver(channelMessageScript(channelId_, index, body));
+    }
   } else {
     // Measured as JSON text: that is what would stand in the script.
     auto text = toJsonText(std::get<Json>(body));
     if (!text) return std::unexpected(std::move(text.error()));
-    direct = text->size() < kDirectJsonLimit;
+    if (text->size() < kDirectJsonLimit) {
+      return deliver(directMessageScript(channelId_, index, *text));
+    }
   }
-  if (direct) return deliver(channelMessageScript(channelId_, index, body));
   const std::uint32_t dataId = queue_->push(std::move(body));
   return deliver(channelFetchScript(channelId_, index, dataId));
 }
