@@ -80,8 +80,9 @@ void reply(vorn::shell::WebView& view, const Json& value) {
 }
 
 // Messages: "destroy" closes the sender's window, "open:<label>:<url>" opens
-// another window, "from-worker:<text>" answers from a worker thread, any other
-// text is echoed with the page address.
+// another window, "hide-all" / "show-all" and "theme:dark|light|system" call
+// the app-wide controls, "from-worker:<text>" answers from a worker thread,
+// any other text is echoed with the page address.
 void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
   vorn::shell::WebView* view = shell.webview(label);
   if (!view) return;
@@ -95,6 +96,15 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
     auto created =
         shell.createWindow(window, webviewSpec(shell, window.label, rest.substr(colon + 1)));
     reply(*view, {{"opened", created.has_value()}, {"error", created ? "" : created.error()}});
+  } else if (text == "hide-all" || text == "show-all") {
+    shell.setAllWindowsVisible(text == "show-all");
+    reply(*view, {{"done", text}});
+  } else if (text.starts_with("theme:")) {
+    const auto name = text.substr(6);
+    shell.setAppTheme(name == "dark"    ? std::optional(vorn::shell::Theme::Dark)
+                      : name == "light" ? std::optional(vorn::shell::Theme::Light)
+                                        : std::nullopt);
+    reply(*view, {{"done", text}});
   } else if (text.starts_with("from-worker:")) {
     shell.postToWorker([view, text, pageUrl] {
       // Evaluated off the UI thread on purpose: the backend must hand it over.
