@@ -3,6 +3,7 @@
 // records, UI and worker tasks run inline (or are queued, see runInline), and
 // every evaluated script is recorded.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -68,7 +69,7 @@ class FakeShell : public shell::Shell {
   // Inline: posted tasks run at once on the calling thread. Otherwise they
   // queue until drain() is called.
   bool runInline = true;
-  bool running = true;
+  std::atomic<bool> running{true};
   bool uiThread = true;  // what onUiThread() answers
 
   void postToUi(std::function<void()> task) override { post(std::move(task)); }

@@ -1,0 +1,49 @@
+#include "bridge/modules/core_modules.h"
+
+#include <vector>
+
+#include "bridge/modules/app.h"
+#include "bridge/modules/image.h"
+#include "bridge/modules/path.h"
+#include "bridge/modules/resources.h"
+#include "config/app_config.h"
+
+#ifndef VORN_RESOURCE_DIR
+#define VORN_RESOURCE_DIR "/usr/local/share/vorn-desktop"
+#endif
+
+namespace vorn::bridge {
+
+namespace {
+
+AppIdentity identityOf(const config::AppConfig& config) {
+  AppIdentity identity;
+  identity.name = config.packageInfo.name;
+  identity.version = config.packageInfo.version.toString();
+  identity.identifier = config.identifier;
+  const auto& icon = config.defaultWindowIcon;
+  if (!icon.rgba.empty()) {
+    identity.defaultIcon = shell::RgbaImage{
+        std::vector<std::uint8_t>(icon.rgba.begin(), icon.rgba.end()), icon.width, icon.height};
+  }
+  return identity;
+}
+
+}  // namespace
+
+std::string_view resourceDirectory() {
+  return VORN_RESOURCE_DIR;
+}
+
+void registerCoreModules(ModuleRegistry& registry, ModuleContext context) {
+  registry.add(makeAppModule(context.shell, context.resources, identityOf(context.config)));
+  registry.add(
+      makePathModule(context.shell, PathModuleSetup{.identifier = context.config.identifier,
+                                                    .resourceDir = std::string(resourceDirectory()),
+                                                    .baseDirs = {},
+                                                    .currentDir = {}}));
+  registry.add(makeImageModule(context.shell, context.resources));
+  registry.add(makeResourcesModule(context.shell, context.resources));
+}
+
+}  // namespace vorn::bridge

@@ -1,0 +1,27 @@
+#pragma once
+// The modules every web view can reach: app, path, image and resources.
+
+#include "bridge/module_registry.h"
+#include "bridge/resource_table.h"
+
+namespace vorn::shell {
+class Shell;
+}
+namespace vorn::config {
+struct AppConfig;
+}
+
+namespace vorn::bridge {
+
+struct ModuleContext {
+  shell::Shell& shell;
+  const config::AppConfig& config;
+  ResourceTables& resources;
+};
+
+void registerCoreModules(ModuleRegistry& registry, ModuleContext context);
+
+// The installed data folder of the program (the build's install prefix).
+std::string_view resourceDirectory();
+
+}  // namespace vorn::bridge

@@ -1,0 +1,17 @@
+#pragma once
+// Module "resources": closing what a page created.
+
+#include <memory>
+
+#include "bridge/module.h"
+#include "bridge/resource_table.h"
+
+namespace vorn::shell {
+class Shell;
+}
+
+namespace vorn::bridge {
+
+std::unique_ptr<Module> makeResourcesModule(shell::Shell& shell, ResourceTables& resources);
+
+}  // namespace vorn::bridge
