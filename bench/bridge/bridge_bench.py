@@ -122,11 +122,18 @@ def run(host, display, page, bare):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
+    # Floor and bridge alternate and each keeps its best round, so a busy
+    # machine does not favour whichever ran in a quiet moment.
+    floor, bridge = {}, {}
     with XSession() as x:
-        floor = run(args.host, x.display, BARE_PAGE, bare=True)
-        bridge = run(args.host, x.display, BRIDGE_PAGE, bare=False)
-    print(f"{CALLS} trivial calls per mode; stream of {STREAM_MESSAGES} x {MESSAGE_BYTES} raw bytes")
+        for _ in range(args.rounds):
+            for best, page, bare in ((floor, BARE_PAGE, True), (bridge, BRIDGE_PAGE, False)):
+                for label, rate in run(args.host, x.display, page, bare).items():
+                    best[label] = max(best.get(label, 0), rate)
+    print(f"{CALLS} trivial calls per mode; stream of {STREAM_MESSAGES} x {MESSAGE_BYTES} raw "
+          f"bytes; best of {args.rounds} alternating rounds")
     print(f"{'path':<22}{'bridge':>12}{'floor':>12}{'ratio':>8}")
     for label in ["scheme sequential", "scheme concurrent", "message sequential",
                   "message concurrent", "stream"]:
