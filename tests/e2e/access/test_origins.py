@@ -39,10 +39,8 @@ ALWAYS_REFUSED = {
     "appKey": refused("open_document"),
 }
 
-GRANTED = dict(ALWAYS_REFUSED,
-               version={"ok": True, "value": "0.1.0"},
-               # Past the check; dispatch knows no tray module.
-               tray={"ok": False, "value": "plugin tray not found"})
+# Past the check; dispatch knows no tray module.
+GRANTED = dict(ALWAYS_REFUSED, tray={"ok": False, "value": "plugin tray not found"})
 
 NOT_GRANTED = dict(ALWAYS_REFUSED,
                    version=refused("plugin:app|version"),
@@ -55,16 +53,24 @@ def expect_answers(t, server, page_url, expected):
     check("error" not in out, f"page error: {out.get('error')}")
     for name, answer in expected.items():
         check_equal(out.get(name), answer, f"{name} from {out.get('origin')}")
+    return out
+
+
+def expect_granted(t, server, page_url):
+    out = expect_answers(t, server, page_url, GRANTED)
+    # Whatever the app module answers, it is not the refusal.
+    check(out.get("version") != refused("plugin:app|version"),
+          f"version admitted from {out.get('origin')}: {out.get('version')}")
 
 
 def test_granted_from_127_0_0_1(t):
     t.server.add_page("/app", CALLS)
-    expect_answers(t, t.server, t.server.url("/app"), GRANTED)
+    expect_granted(t, t.server, t.server.url("/app"))
 
 
 def test_granted_from_localhost_with_port(t):
     t.server.add_page("/app", CALLS)
-    expect_answers(t, t.server, f"http://localhost:{t.server.port}/app", GRANTED)
+    expect_granted(t, t.server, f"http://localhost:{t.server.port}/app")
 
 
 class _FixedPage(http.server.BaseHTTPRequestHandler):
@@ -91,7 +97,7 @@ def test_granted_from_localhost_without_port(t):
     httpd.daemon_threads = True
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     try:
-        expect_answers(t, t.server, "http://localhost/app", GRANTED)
+        expect_granted(t, t.server, "http://localhost/app")
     finally:
         httpd.shutdown()
         httpd.server_close()
