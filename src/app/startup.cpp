@@ -12,6 +12,8 @@
 #include "app/startup_worker.h"
 #include "bridge/bootstrap.h"
 #include "bridge/bridge.h"
+#include "bridge/modules/core_modules.h"
+#include "bridge/resource_table.h"
 
 namespace vorn::app {
 
@@ -61,6 +63,14 @@ SetupHookInputs setupHookInputs(bridge::Bridge& bridge) {
   };
 }
 
+// What pages created (menus, images) goes with the web view that made it,
+// and everything left goes when the application ends.
+void releaseResourcesWithTheirOwners(shell::Shell& shell, bridge::ResourceTables& resources) {
+  shell.setWebViewDestroyedHandler(
+      [&resources](const std::string& label) { resources.release(label); });
+  shell.setExitHandler([&resources] { resources.releaseAll(); });
+}
+
 }  // namespace
 
 int runApplication(const ShellFactory& makeShell) {
@@ -81,8 +91,11 @@ int runApplication(const ShellFactory& makeShell) {
   // 4. On the start-up worker; this thread waits for it.
   ConfigRecords records = buildRecordsOnWorker();
 
-  // 5. Hand-off: the shell, the bridge, then the event loop.
+  // 5. Hand-off: the shell, the bridge with its modules, then the event loop.
+  // The resource tables outlive the shell, whose handlers release them.
+  bridge::ResourceTables resources;
   std::unique_ptr<shell::Shell> shell = makeShell(shellSettingsFor(records.app));
+  releaseResourcesWithTheirOwners(*shell, resources);
   bridge::Bridge bridge(bridge::BridgeSetup{
       .shell = *shell,
       .config = records.app,
@@ -91,6 +104,11 @@ int runApplication(const ShellFactory& makeShell) {
       .bridgeKey = std::move(*bridgeKey),
       .bootstrapScript = std::move(bootstrapScript),
   });
+  bridge::registerCoreModules(bridge.modules(), bridge::ModuleContext{
+                                                    .shell = *shell,
+                                                    .config = records.app,
+                                                    .resources = resources,
+                                                });
   bridgeForHook = &bridge;
   auto status = shell->run([&] {
     if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));

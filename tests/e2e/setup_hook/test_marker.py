@@ -97,5 +97,26 @@ def test_marker_survives_navigation(t):
     check_equal(t.server.wait_for_report(60), {"second": True}, "document after navigation")
 
 
+IDENTITY = """<script>
+(async () => {
+  const out = {};
+  for (const c of ['name', 'version', 'identifier']) {
+    try { out[c] = await __KOVRA_INTERNALS__.invoke('plugin:app|' + c); }
+    catch (e) { out[c] = {refused: e}; }
+  }
+  report(out);
+})();
+</script>"""
+
+
+def test_configured_identity_reaches_pages(t):
+    t.server.add_page("/", IDENTITY)
+    t.start_program(t.server.url("/"))
+    check_equal(t.server.wait_for_report(60),
+                {"name": "VORN", "version": "0.1.0", "identifier": "app.vorn.desktop"},
+                "identity answered by the app module")
+
+
 if __name__ == "__main__":
-    run_tests([test_marker_in_top_frame_only, test_marker_survives_navigation])
+    run_tests([test_marker_in_top_frame_only, test_marker_survives_navigation,
+               test_configured_identity_reaches_pages])
