@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/once_sink.h"
 #include "shell/types.h"
 
 namespace vorn::bridge {
@@ -39,9 +40,13 @@ struct BridgeErr {
 };
 using BridgeResponse = std::variant<BridgeOk, BridgeErr>;
 
-inline BridgeResponse ok(BridgeBody body) { return BridgeOk{std::move(body)}; }
+inline BridgeResponse ok(BridgeBody body) {
+  return BridgeOk{std::move(body)};
+}
 // A refusal: every failure a page sees is one JSON string.
-inline BridgeResponse fail(std::string text) { return BridgeErr{Json(std::move(text))}; }
+inline BridgeResponse fail(std::string text) {
+  return BridgeErr{Json(std::move(text))};
+}
 
 // Delivers the one answer of a call. Copies share the call; the first answer
 // wins. Callable from any thread.
@@ -49,13 +54,12 @@ class Responder {
  public:
   using Deliver = std::function<void(BridgeResponse)>;
   Responder() = default;
-  explicit Responder(Deliver deliver);
-  void respond(BridgeResponse response) const;
-  bool answered() const;
+  explicit Responder(Deliver deliver) : sink_(std::move(deliver)) {}
+  void respond(BridgeResponse response) const { sink_(std::move(response)); }
+  bool answered() const { return sink_.used(); }
 
  private:
-  struct State;
-  std::shared_ptr<State> state_;
+  shell::OnceSink<BridgeResponse> sink_;
 };
 
 }  // namespace vorn::bridge

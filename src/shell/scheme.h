@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/once_sink.h"
 #include "shell/types.h"
 
 namespace vorn::shell {
@@ -30,12 +31,11 @@ struct SchemeResponse {
 class SchemeResponder {
  public:
   using Finish = std::function<void(SchemeResponse)>;
-  explicit SchemeResponder(Finish finish);
-  void respond(SchemeResponse response) const;
+  explicit SchemeResponder(Finish finish) : sink_(std::move(finish)) {}
+  void respond(SchemeResponse response) const { sink_(std::move(response)); }
 
  private:
-  struct State;
-  std::shared_ptr<State> state_;
+  OnceSink<SchemeResponse> sink_;
 };
 
 // Called on the UI thread for every request of a registered scheme.
