@@ -9,9 +9,10 @@
 // --floor: the same engine with a bare handler that answers every request on
 // the UI thread with the same bytes and headers, without any lookup.
 //
-// The page (the placeholder itself) fetches the address N times one after the
-// other, then N times with P fetches in flight, and posts the rates to the
-// "ipc" message handler; the program prints them as one JSON line and exits.
+// The page (the placeholder itself) fetches the address in five rounds of N/5
+// fetches one after the other and N/5 with P in flight, and posts the best
+// round's rates to the "ipc" message handler; the program prints them as one
+// JSON line and exits.
 
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -74,12 +75,20 @@ addEventListener('load', async function () {
   await sequential(200);  // warm-up
   await concurrent(200);
   bad = 0;
-  let start = performance.now();
-  await sequential(count);
-  const sequentialPerSecond = count / ((performance.now() - start) / 1000);
-  start = performance.now();
-  const done = await concurrent(count);
-  const concurrentPerSecond = done / ((performance.now() - start) / 1000);
+  // Several short rounds, keeping the best: other load on the machine only
+  // ever slows a round down.
+  let sequentialPerSecond = 0, concurrentPerSecond = 0;
+  const rounds = 5, perRound = Math.ceil(count / rounds);
+  for (let round = 0; round < rounds; round++) {
+    let start = performance.now();
+    await sequential(perRound);
+    sequentialPerSecond =
+        Math.max(sequentialPerSecond, perRound / ((performance.now() - start) / 1000));
+    start = performance.now();
+    const done = await concurrent(perRound);
+    concurrentPerSecond =
+        Math.max(concurrentPerSecond, done / ((performance.now() - start) / 1000));
+  }
   window.webkit.messageHandlers.ipc.postMessage(
       JSON.stringify({sequentialPerSecond, concurrentPerSecond, bad}));
 });

@@ -3,9 +3,10 @@
 
 Runs assets_fetch_bench alternately in --shell, --shell-on-ui and --floor mode
 (--runs times each, every run in a fresh home folder), and prints each run,
-the medians of the sequential and the concurrent rates, and the ratios to the
-floor. "shell-on-ui" answers on the UI thread instead of the worker pool and
-shows what that trip costs. Needs an X
+the medians and the best of the sequential and the concurrent rates (each run
+already reports its best of five rounds), and the ratios to the floor.
+"shell-on-ui" answers on the UI thread instead of the worker pool and shows
+what that trip costs. Needs an X
 display; without one it runs itself again under xvfb-run.
 
   fetch_bench.py --program build/release/bench/assets/assets_fetch_bench [--runs 5]
@@ -64,14 +65,14 @@ def main():
                   f"  concurrent ({args.parallel} in flight) {result['concurrentPerSecond']:8.0f}/s",
                   flush=True)
 
-    print(f"\nmedians over {args.runs} runs of {args.count} fetches each:")
-    for kind in ("sequential", "concurrent"):
-        median = {m: statistics.median(r[f"{kind}PerSecond"] for r in rates[m]) for m in modes}
-        floor = median["floor"]
-        print(f"  {kind:10}: " + "  ".join(f"{m} {median[m]:6.0f}/s" for m in modes) +
-              f"  shell/floor {median['shell'] / floor:.2f}"
-              f"  shell-on-ui/floor {median['shell-on-ui'] / floor:.2f}")
-
+    for label, pick in (("medians", statistics.median), ("best", max)):
+        print(f"\n{label} over {args.runs} runs of {args.count} fetches each:")
+        for kind in ("sequential", "concurrent"):
+            rate = {m: pick(r[f"{kind}PerSecond"] for r in rates[m]) for m in modes}
+            floor = rate["floor"]
+            print(f"  {kind:10}: " + "  ".join(f"{m} {rate[m]:6.0f}/s" for m in modes) +
+                  f"  shell/floor {rate['shell'] / floor:.2f}"
+                  f"  shell-on-ui/floor {rate['shell-on-ui'] / floor:.2f}")
 
 if __name__ == "__main__":
     main()
