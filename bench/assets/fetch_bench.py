@@ -6,8 +6,8 @@ Runs assets_fetch_bench alternately in --shell, --shell-on-ui and --floor mode
 the medians and the best of the sequential and the concurrent rates (each run
 already reports its best of five rounds), and the ratios to the floor.
 "shell-on-ui" answers on the UI thread instead of the worker pool and shows
-what that trip costs. Needs an X
-display; without one it runs itself again under xvfb-run.
+what that trip costs. Needs an X display; without one it runs itself again
+under xvfb-run.
 
   fetch_bench.py --program build/release/bench/assets/assets_fetch_bench [--runs 5]
 """
