@@ -52,16 +52,21 @@ def read_placeholder():
         return handle.read()
 
 
-def test_page_fetches_the_scheme_variants(t):
-    cross = f"http://localhost:{t.server.port}"
-    t.server.add_page("/", VARIANTS.replace("CROSS", cross))
+def fetch_variants(t, main_host, other_host):
+    """Opens the main window on `main_host` with a frame from `other_host`;
+    returns what the page and the frame could read."""
+    port = t.server.port
+    t.server.add_page("/", VARIANTS.replace("CROSS", f"http://{other_host}:{port}"))
     t.server.add_page("/frame", FRAME)
-    t.start_program(t.server.url("/"))
-
+    t.start_program(f"http://{main_host}:{port}/")
     reports = [t.server.wait_for_report(90) for _ in range(2)]
     variants = next(r["variants"] for r in reports if "variants" in r)
     frame = next(r for r in reports if "frame" in r)
+    return variants, frame
 
+
+def test_page_fetches_the_scheme_variants(t):
+    variants, frame = fetch_variants(t, "127.0.0.1", "localhost")
     placeholder = read_placeholder()
     for name, answer in sorted(variants.items()):
         check("error" not in answer, f"{name}: the page could not read the answer: {answer}")
@@ -69,8 +74,14 @@ def test_page_fetches_the_scheme_variants(t):
         check_equal(answer["type"], "text/html", f"{name} Content-Type")
         check_equal(answer["body"], placeholder, f"{name} body")
     check_equal(len(variants), 8, "variants answered")
-    # Readable by the main window's own origin, refused for another one:
-    # "Access-Control-Allow-Origin" is exactly the main window's origin.
+    check_equal(frame, {"frame": "refused", "error": "TypeError"}, "fetch from another origin")
+
+
+# With the roles of the two hosts swapped, the other one is refused: the
+# allowed origin is exactly the main window's, neither "*" nor the caller's.
+def test_allowed_origin_follows_the_main_window(t):
+    variants, frame = fetch_variants(t, "localhost", "127.0.0.1")
+    check_equal(variants["index"].get("status"), 200, "fetch from the main window's origin")
     check_equal(frame, {"frame": "refused", "error": "TypeError"}, "fetch from another origin")
 
 
@@ -106,4 +117,5 @@ def test_main_window_shows_the_placeholder(t):
 
 
 if __name__ == "__main__":
-    run_tests([test_page_fetches_the_scheme_variants, test_main_window_shows_the_placeholder])
+    run_tests([test_page_fetches_the_scheme_variants, test_allowed_origin_follows_the_main_window,
+               test_main_window_shows_the_placeholder])
