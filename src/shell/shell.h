@@ -61,6 +61,9 @@ class Window {
   virtual std::vector<WebView*> webviews() = 0;
   // Destroys the window at once.
   virtual void destroy() = 0;
+  // Asks the window to close as the user's close button does: the shell's
+  // close-requested handler decides whether it is destroyed.
+  virtual void requestClose() = 0;
 };
 
 // Settings the backend needs before the first window exists.
@@ -95,6 +98,11 @@ class Shell {
       std::function<void(const std::string& label)> handler) = 0;
   // The application is ending (last window gone, or quit); runs once.
   virtual void setExitHandler(std::function<void()> handler) = 0;
+  // The user asked to close a window (close button, window manager, or
+  // Window::requestClose). Returns true to destroy it, false to keep it open.
+  // Without a handler the window is destroyed.
+  virtual void setCloseRequestedHandler(
+      std::function<bool(const std::string& windowLabel)> handler) = 0;
 
   // UI thread only. Application-wide controls.
   // False hides every visible window; true shows again the windows hidden

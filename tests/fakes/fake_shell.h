@@ -43,8 +43,11 @@ class FakeWebView : public shell::WebView {
 
 class FakeWindow : public shell::Window {
  public:
-  FakeWindow(shell::WindowSpec spec, std::function<void(const std::string&)> onDestroy)
-      : spec_(std::move(spec)), onDestroy_(std::move(onDestroy)) {}
+  FakeWindow(shell::WindowSpec spec, std::function<void(const std::string&)> onDestroy,
+             std::function<void(const std::string&)> onCloseRequest = {})
+      : spec_(std::move(spec)),
+        onDestroy_(std::move(onDestroy)),
+        onCloseRequest_(std::move(onCloseRequest)) {}
   const std::string& label() const override { return spec_.label; }
   std::vector<shell::WebView*> webviews() override {
     std::vector<shell::WebView*> out;
@@ -52,6 +55,9 @@ class FakeWindow : public shell::Window {
     return out;
   }
   void destroy() override { onDestroy_(spec_.label); }
+  void requestClose() override {
+    if (onCloseRequest_) onCloseRequest_(spec_.label);
+  }
   const shell::WindowSpec& spec() const { return spec_; }
   FakeWebView& addWebView(shell::WebViewSpec spec) {
     views_.push_back(std::make_unique<FakeWebView>(std::move(spec), spec_.label));
@@ -61,6 +67,7 @@ class FakeWindow : public shell::Window {
  private:
   shell::WindowSpec spec_;
   std::function<void(const std::string&)> onDestroy_;
+  std::function<void(const std::string&)> onCloseRequest_;
   std::vector<std::unique_ptr<FakeWebView>> views_;
 };
 
@@ -81,7 +88,8 @@ class FakeShell : public shell::Shell {
                                                           shell::WebViewSpec webview) override {
     auto label = window.label;
     auto created = std::make_unique<FakeWindow>(
-        std::move(window), [this](const std::string& gone) { windows_.erase(gone); });
+        std::move(window), [this](const std::string& gone) { windows_.erase(gone); },
+        [this](const std::string& asked) { requestClose(asked); });
     created->addWebView(std::move(webview));
     auto* raw = created.get();
     windows_[label] = std::move(created);
@@ -109,6 +117,16 @@ class FakeShell : public shell::Shell {
     webviewDestroyed = std::move(handler);
   }
   void setExitHandler(std::function<void()> handler) override { exitHandler = std::move(handler); }
+  void setCloseRequestedHandler(std::function<bool(const std::string&)> handler) override {
+    closeRequested = std::move(handler);
+  }
+  // What the backend does on a close request: ask the handler, then destroy
+  // unless it declined.
+  void requestClose(const std::string& label) {
+    if (closeRequested && !closeRequested(label)) return;
+    if (auto* found = window(label)) found->destroy();
+  }
+  std::function<bool(const std::string&)> closeRequested;
   std::function<void(const std::string&)> webviewDestroyed;
   std::function<void()> exitHandler;
 

@@ -107,6 +107,9 @@ class GtkShell : public Shell {
     webviewDestroyed_ = std::move(handler);
   }
   void setExitHandler(std::function<void()> handler) override { exitHandler_ = std::move(handler); }
+  void setCloseRequestedHandler(std::function<bool(const std::string&)> handler) override {
+    closeRequested_ = std::move(handler);
+  }
 
   void setAllWindowsVisible(bool visible) override {
     if (!visible) {
@@ -180,7 +183,10 @@ class GtkShell : public Shell {
   }
 
   // Every way of asking a window to close ends here.
-  void handleCloseRequest(GtkShellWindow& window) { window.destroy(); }
+  void handleCloseRequest(GtkShellWindow& window) {
+    if (closeRequested_ && !closeRequested_(window.label())) return;
+    window.destroy();
+  }
 
   void handleWindowDestroyed(GtkShellWindow& window) {
     if (webviewDestroyed_) {
@@ -218,6 +224,7 @@ class GtkShell : public Shell {
   std::vector<std::unique_ptr<GtkShellWindow>> retired_;
   std::function<void(const std::string&)> webviewDestroyed_;
   std::function<void()> exitHandler_;
+  std::function<bool(const std::string&)> closeRequested_;
 };
 
 }  // namespace

@@ -121,9 +121,12 @@ gboolean GtkShellWindow::onFirstMap(GtkWidget* widget, GdkEvent*, gpointer self)
   return FALSE;
 }
 
+void GtkShellWindow::requestClose() {
+  if (!destroyed_) hooks_.closeRequested(*this);
+}
+
 gboolean GtkShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  auto* window = static_cast<GtkShellWindow*>(self);
-  window->hooks_.closeRequested(*window);
+  static_cast<GtkShellWindow*>(self)->requestClose();
   return TRUE;  // the shell decides; GTK must not destroy on its own
 }
 

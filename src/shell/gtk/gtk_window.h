@@ -31,6 +31,7 @@ class GtkShellWindow : public Window {
   const std::string& label() const override { return spec_.label; }
   std::vector<WebView*> webviews() override;
   void destroy() override;
+  void requestClose() override;
 
   // Places the web view: it fills the window unless its spec gives a
   // position or size.

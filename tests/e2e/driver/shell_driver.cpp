@@ -27,6 +27,9 @@ std::string env(const char* name, std::string fallback = {}) {
   return value ? std::string(value) : fallback;
 }
 
+// How many of the next close requests are declined.
+int declinedCloses = 0;
+
 std::string threadName(Shell& shell) {
   return shell.onUiThread() ? "ui" : "other";
 }
@@ -79,15 +82,21 @@ void reply(vorn::shell::WebView& view, const Json& value) {
   view.evaluateScript("window.__driverReply && window.__driverReply(" + value.dump() + ")");
 }
 
-// Messages: "destroy" closes the sender's window, "open:<label>:<url>" opens
-// another window, "hide-all" / "show-all" and "theme:dark|light|system" call
-// the app-wide controls, "from-worker:<text>" answers from a worker thread,
-// any other text is echoed with the page address.
+// Messages: "destroy" closes the sender's window, "keep-open-once" declines
+// the next close request, "request-close" asks the sender's window to close, "open:<label>:<url>"
+// opens another window, "hide-all" / "show-all" and "theme:dark|light|system" call the app-wide
+// controls, "from-worker:<text>" answers from a worker thread, any other text is echoed with the
+// page address.
 void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
   vorn::shell::WebView* view = shell.webview(label);
   if (!view) return;
   if (text == "destroy") {
     shell.window(view->windowLabel())->destroy();
+  } else if (text == "keep-open-once") {
+    declinedCloses = 1;
+    reply(*view, {{"done", text}});
+  } else if (text == "request-close") {
+    shell.window(view->windowLabel())->requestClose();
   } else if (text.starts_with("open:")) {
     const auto rest = text.substr(5);
     const auto colon = rest.find(':');
@@ -157,6 +166,15 @@ int main() {
     std::fprintf(stderr, "driver: webview destroyed %s\n", label.c_str());
   });
   shell->setExitHandler([] { std::fprintf(stderr, "driver: exit\n"); });
+  shell->setCloseRequestedHandler([&shell](const std::string& label) {
+    const bool keep = declinedCloses > 0;
+    if (keep) --declinedCloses;
+    if (auto* window = shell->window(label)) {
+      for (auto* view : window->webviews())
+        reply(*view, {{"closeRequested", label}, {"kept", keep}});
+    }
+    return !keep;
+  });
 
   auto status = shell->run([&] {
     vorn::shell::WindowSpec window;

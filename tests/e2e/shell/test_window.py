@@ -92,6 +92,27 @@ def test_process_lives_until_last_window_is_gone(t):
     check_equal(program.wait(20), 0, "exit status after the last window")
 
 
+def test_close_request_can_be_declined(t):
+    t.server.add_page("/", """<!doctype html><script>
+window.__driverReply = function (value) {
+  report(value);
+  if (value.kept) setTimeout(function () {
+    window.webkit.messageHandlers.ipc.postMessage('request-close');
+  }, 1000);
+};
+window.webkit.messageHandlers.ipc.postMessage('keep-open-once');
+</script>""")
+    program = t.start_driver(t.server.url("/"))
+    t.server.wait_for_report(60, lambda r: r.get("done") == "keep-open-once")
+    wid = t.window(program, "VORN")
+    xwindows.close_window(t.display, wid)
+    check_equal(t.server.wait_for_report(30), {"closeRequested": "main", "kept": True},
+                "declined close request")
+    check(xwindows.search(t.display, "VORN", program.pid) == [wid], "window kept open")
+    # The page then asks for the close itself; this time it is not declined.
+    check_equal(program.wait(30), 0, "exit status after the accepted close request")
+
+
 def test_duplicate_label_is_refused(t):
     t.server.add_page("/", SEND_PAGE % "'open:main:about:blank'")
     program = t.start_driver(t.server.url("/"))
@@ -109,5 +130,6 @@ if __name__ == "__main__":
         test_window_manager_close_key_ends_process,
         test_destroy_from_code_ends_process,
         test_process_lives_until_last_window_is_gone,
+        test_close_request_can_be_declined,
         test_duplicate_label_is_refused,
     ])
