@@ -13,8 +13,11 @@ struct ConfigRecords {
   config::CapabilitySet capabilities;
 };
 
+// Makes the capability set: the program's own, or a test build's.
+using CapabilityBuilder = std::expected<config::CapabilitySet, std::string> (*)();
+
 // Builds every record in order. Any failure is fatal on the calling thread
 // with the failure's own message.
-ConfigRecords buildConfigRecords();
+ConfigRecords buildConfigRecords(CapabilityBuilder capabilities = config::buildCapabilitySet);
 
 }  // namespace vorn::app

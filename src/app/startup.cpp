@@ -29,9 +29,10 @@ void writeToStderr(std::string_view text) {
   }
 }
 
-ConfigRecords buildRecordsOnWorker() {
+ConfigRecords buildRecordsOnWorker(CapabilityBuilder capabilities) {
   std::optional<ConfigRecords> records;
-  auto ran = runOnStartupWorker([&records] { records.emplace(buildConfigRecords()); });
+  auto ran = runOnStartupWorker(
+      [&records, capabilities] { records.emplace(buildConfigRecords(capabilities)); });
   if (!ran) fatal(ran.error());
   return std::move(*records);
 }
@@ -73,7 +74,7 @@ void releaseResourcesWithTheirOwners(shell::Shell& shell, bridge::ResourceTables
 
 }  // namespace
 
-int runApplication(const ShellFactory& makeShell) {
+int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities) {
   // 1. The key exists before anything else, so nothing can start without it.
   auto bridgeKey = generateBridgeKey();
   if (!bridgeKey) fatal("required result was an error: " + bridgeKey.error());
@@ -89,7 +90,7 @@ int runApplication(const ShellFactory& makeShell) {
   };
 
   // 4. On the start-up worker; this thread waits for it.
-  ConfigRecords records = buildRecordsOnWorker();
+  ConfigRecords records = buildRecordsOnWorker(capabilities);
 
   // 5. Hand-off: the shell, the bridge with its modules, then the event loop.
   // The resource tables outlive the shell, whose handlers release them.
@@ -108,6 +109,11 @@ int runApplication(const ShellFactory& makeShell) {
                                                     .shell = *shell,
                                                     .config = records.app,
                                                     .resources = resources,
+                                                    .prepareWebView =
+                                                        [&bridge](shell::WebViewSpec& spec,
+                                                                  std::string_view windowLabel) {
+                                                          bridge.prepareWebView(spec, windowLabel);
+                                                        },
                                                 });
   bridgeForHook = &bridge;
   auto status = shell->run([&] {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/config_records.h"
 #include "shell/shell.h"
 
 namespace vorn::app {
@@ -13,7 +14,9 @@ namespace vorn::app {
 using ShellFactory = std::function<std::unique_ptr<shell::Shell>(shell::ShellSettings)>;
 
 // Runs the application on the calling (main) thread and returns the event
-// loop's exit status. Every start-up failure is fatal.
-int runApplication(const ShellFactory& makeShell);
+// loop's exit status. Every start-up failure is fatal. Only test builds pass
+// a capability builder of their own.
+int runApplication(const ShellFactory& makeShell,
+                   CapabilityBuilder capabilities = config::buildCapabilitySet);
 
 }  // namespace vorn::app

@@ -13,6 +13,7 @@
 
 #include "shell/scheme.h"
 #include "shell/types.h"
+#include "shell/window_ops.h"
 
 namespace vorn::shell {
 
@@ -43,7 +44,7 @@ struct WindowSpec {
   std::optional<RgbaImage> icon;  // absent: the shell's default icon
 };
 
-class WebView {
+class WebView : public WebViewOps {
  public:
   virtual ~WebView() = default;
   virtual const std::string& label() const = 0;
@@ -54,7 +55,7 @@ class WebView {
   virtual void evaluateScript(const std::string& script) = 0;
 };
 
-class Window {
+class Window : public WindowOps {
  public:
   virtual ~Window() = default;
   virtual const std::string& label() const = 0;
@@ -91,6 +92,11 @@ class Shell {
   virtual Window* window(std::string_view label) = 0;
   virtual WebView* webview(std::string_view label) = 0;
   virtual std::vector<Window*> windows() = 0;
+  // A window without a web view; pages add web views to it later.
+  virtual std::expected<Window*, std::string> createEmptyWindow(WindowSpec window) = 0;
+  // Adds a web view to an existing window, placed as its spec says.
+  virtual std::expected<WebView*, std::string> createWebView(Window& window,
+                                                             WebViewSpec webview) = 0;
 
   // Observers, set before run(). Called on the UI thread.
   // A web view went away (its window closed, or it was closed itself).

@@ -6,6 +6,8 @@
 #include "bridge/modules/image.h"
 #include "bridge/modules/path.h"
 #include "bridge/modules/resources.h"
+#include "bridge/modules/webview.h"
+#include "bridge/modules/window.h"
 #include "config/app_config.h"
 
 #ifndef VORN_RESOURCE_DIR
@@ -36,14 +38,17 @@ std::string_view resourceDirectory() {
 }
 
 void registerCoreModules(ModuleRegistry& registry, ModuleContext context) {
-  registry.add(makeAppModule(context.shell, context.resources, identityOf(context.config)));
   registry.add(
       makePathModule(context.shell, PathModuleSetup{.identifier = context.config.identifier,
                                                     .resourceDir = std::string(resourceDirectory()),
                                                     .baseDirs = {},
                                                     .currentDir = {}}));
-  registry.add(makeImageModule(context.shell, context.resources));
+  const WindowModuleSetup windows{context.shell, context.resources, context.prepareWebView};
+  registry.add(makeWindowModule(windows));
+  registry.add(makeWebViewModule(windows));
+  registry.add(makeAppModule(context.shell, context.resources, identityOf(context.config)));
   registry.add(makeResourcesModule(context.shell, context.resources));
+  registry.add(makeImageModule(context.shell, context.resources));
 }
 
 }  // namespace vorn::bridge

@@ -2,6 +2,7 @@
 // The modules every web view can reach: app, path, image and resources.
 
 #include "bridge/module_registry.h"
+#include "bridge/modules/window.h"
 #include "bridge/resource_table.h"
 
 namespace vorn::shell {
@@ -17,6 +18,8 @@ struct ModuleContext {
   shell::Shell& shell;
   const config::AppConfig& config;
   ResourceTables& resources;
+  // Gives the web views that pages create the bridge; empty: they get none.
+  PrepareWebView prepareWebView = {};
 };
 
 void registerCoreModules(ModuleRegistry& registry, ModuleContext context);

@@ -65,12 +65,7 @@ class GtkShell : public Shell {
     }
     for (const auto& [scheme, handler] : webviewSpec.schemes) registerScheme(scheme);
 
-    auto created = std::make_unique<GtkShellWindow>(
-        windowSpec, settings_.defaultIcon,
-        GtkShellWindow::Hooks{
-            .closeRequested = [this](GtkShellWindow& w) { handleCloseRequest(w); },
-            .destroyed = [this](GtkShellWindow& w) { handleWindowDestroyed(w); },
-        });
+    auto created = makeWindow(windowSpec);
     auto view = std::make_unique<GtkShellWebView>(context_, std::move(webviewSpec),
                                                   windowSpec.label, uiThread_);
     GtkShellWebView* viewRef = view.get();
@@ -79,6 +74,31 @@ class GtkShell : public Shell {
     viewRef->startLoading();
     windows_.push_back(std::move(created));
     return windows_.back().get();
+  }
+
+  std::expected<Window*, std::string> createEmptyWindow(WindowSpec windowSpec) override {
+    if (!context_) return std::unexpected("the event loop is not running");
+    if (window(windowSpec.label)) return std::unexpected(alreadyExists("window", windowSpec.label));
+    auto created = makeWindow(windowSpec);
+    created->present();
+    windows_.push_back(std::move(created));
+    return windows_.back().get();
+  }
+
+  std::expected<WebView*, std::string> createWebView(Window& host,
+                                                     WebViewSpec webviewSpec) override {
+    if (!context_) return std::unexpected("the event loop is not running");
+    if (webview(webviewSpec.label)) {
+      return std::unexpected(alreadyExists("webview", webviewSpec.label));
+    }
+    for (const auto& [scheme, handler] : webviewSpec.schemes) registerScheme(scheme);
+    auto& window = static_cast<GtkShellWindow&>(host);
+    auto view = std::make_unique<GtkShellWebView>(context_, std::move(webviewSpec), window.label(),
+                                                  uiThread_);
+    GtkShellWebView* viewRef = view.get();
+    window.host(std::move(view));
+    viewRef->startLoading();
+    return viewRef;
   }
 
   Window* window(std::string_view label) override {
@@ -180,6 +200,19 @@ class GtkShell : public Shell {
       return;
     }
     (*handler)(readSchemeRequest(request, view->label()), makeSchemeResponder(request));
+  }
+
+  std::unique_ptr<GtkShellWindow> makeWindow(const WindowSpec& windowSpec) {
+    return std::make_unique<GtkShellWindow>(
+        windowSpec, settings_.defaultIcon,
+        GtkShellWindow::Hooks{
+            .closeRequested = [this](GtkShellWindow& w) { handleCloseRequest(w); },
+            .destroyed = [this](GtkShellWindow& w) { handleWindowDestroyed(w); },
+            .webviewClosed =
+                [this](const std::string& label) {
+                  if (webviewDestroyed_) webviewDestroyed_(label);
+                },
+        });
   }
 
   // Every way of asking a window to close ends here.

@@ -35,6 +35,24 @@ class GtkShellWebView : public WebView {
   // The shell's web view behind an engine view, or nullptr once it is gone.
   static GtkShellWebView* from(WebKitWebView* view);
 
+  // Web view operations (gtk_web_view_ops.cpp).
+  LogicalRect bounds() override;
+  bool fillsWindow() override;
+  void setVisible(bool visible) override;
+  void focus() override;
+  void print() override;
+  void setSize(LogicalSize size) override;
+  void setPosition(LogicalPosition position) override;
+  void setAutoResize(bool on) override;
+  void setZoom(double factor) override;
+  void setBackgroundColor(std::optional<Color> color) override;
+  void clearBrowsingData() override;
+  void close() override;
+
+  void setWindowLabel(std::string label) { windowLabel_ = std::move(label); }
+  // Scales a placed web view with its window when auto-resize is on.
+  void followWindowResize(int oldWidth, int oldHeight, int newWidth, int newHeight);
+
  private:
   void addUserScripts(WebKitUserContentManager* scripts) const;
   void connectMessageHandler(WebKitUserContentManager* scripts);
@@ -46,6 +64,7 @@ class GtkShellWebView : public WebView {
   std::thread::id uiThread_;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<SideButtons> sideButtons_;
+  bool autoResize_ = false;
   // Expires with this object; tasks posted from other threads check it on the
   // UI thread, where the object also dies.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -62,28 +62,19 @@ void GtkShellWindow::applySpec(const std::optional<RgbaImage>& defaultIcon) {
   }
 }
 
-GtkWidget* GtkShellWindow::fixedLayer() {
-  if (!fixed_) {
-    fixed_ = gtk_fixed_new();
-    gtk_container_add(GTK_CONTAINER(window_), fixed_);
-    gtk_widget_show(fixed_);
-  }
-  return fixed_;
-}
-
 void GtkShellWindow::host(std::unique_ptr<GtkShellWebView> view) {
   const WebViewSpec& spec = view->spec();
   GtkWidget* widget = view->widget();
-  if (!spec.position && !spec.size && views_.empty() && !fixed_) {
-    gtk_container_add(GTK_CONTAINER(window_), widget);
+  GtkWidget* content = layer();
+  if (!spec.position && !spec.size && !gtk_bin_get_child(GTK_BIN(content))) {
+    gtk_container_add(GTK_CONTAINER(content), widget);
+    gtk_widget_show(widget);
   } else {
     const LogicalPosition at = spec.position.value_or(LogicalPosition{});
     const LogicalSize size = spec.size.value_or(
         LogicalSize{spec_.innerSize.width - at.x, spec_.innerSize.height - at.y});
-    gtk_fixed_put(GTK_FIXED(fixedLayer()), widget, pixels(at.x), pixels(at.y));
-    gtk_widget_set_size_request(widget, pixels(size.width), pixels(size.height));
+    place(*view, LogicalRect{at, size});
   }
-  gtk_widget_show(widget);
   views_.push_back(std::move(view));
 }
 

@@ -21,6 +21,8 @@ class GtkShellWindow : public Window {
     std::function<void(GtkShellWindow&)> closeRequested;
     // The native window is gone; the shell forgets the object afterwards.
     std::function<void(GtkShellWindow&)> destroyed;
+    // One web view was closed while its window stays.
+    std::function<void(const std::string& label)> webviewClosed;
   };
 
   GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaImage>& defaultIcon, Hooks hooks);
@@ -41,10 +43,55 @@ class GtkShellWindow : public Window {
   bool isDestroyed() const { return destroyed_; }
   GtkWindow* gtkWindow() const { return GTK_WINDOW(window_); }
   const std::vector<std::unique_ptr<GtkShellWebView>>& hosted() const { return views_; }
+  // The shell's window behind a GTK window, or nullptr.
+  static GtkShellWindow* from(GtkWidget* toplevel);
+
+  // Window operations (gtk_window_ops.cpp).
+  double scaleFactor() override;
+  LogicalRect innerBounds() override;
+  LogicalRect outerBounds() override;
+  bool state(WindowState state) override;
+  std::string title() override;
+  Theme theme() override;
+  std::optional<MonitorInfo> currentMonitor() override;
+  std::optional<MonitorInfo> primaryMonitor() override;
+  std::vector<MonitorInfo> availableMonitors() override;
+  LogicalPosition cursorPosition() override;
+  void perform(WindowAction action) override;
+  void startResizeDragging(ResizeEdge edge) override;
+  void setToggle(WindowToggle toggle, bool on) override;
+  void setTitle(const std::string& title) override;
+  void setInnerSize(LogicalSize size) override;
+  SizeConstraints sizeConstraints() override;
+  void setSizeConstraints(const SizeConstraints& constraints) override;
+  void setPosition(LogicalPosition position) override;
+  void setCursorPosition(LogicalPosition position) override;
+  void setIcon(const RgbaImage& icon) override;
+  void setEffects(const std::optional<WindowEffects>& effects) override;
+  void setProgressBar(const ProgressBarState& progress) override;
+  void setCursorIcon(CursorIcon icon) override;
+  void setTheme(std::optional<Theme> theme) override;
+  void setTitleBarStyle(TitleBarStyle style) override;
+  void setBackgroundColor(std::optional<Color> color) override;
+  void setBadgeCount(std::optional<std::int64_t> count) override;
+  void setBadgeLabel(std::optional<std::string> label) override;
+  void requestUserAttention(std::optional<UserAttention> attention) override;
+  void setParent(Window* parent) override;
+  std::expected<void, std::string> reparent(WebView& view, Window& target) override;
+
+  // Takes one web view out of the window (a web view that fills it takes
+  // the window along).
+  void closeWebView(GtkShellWebView& view);
+  // Lays a web view over the window's content at a place of its own.
+  void place(GtkShellWebView& view, LogicalRect bounds);
 
  private:
   void applySpec(const std::optional<RgbaImage>& defaultIcon);
-  GtkWidget* fixedLayer();
+  GtkWidget* layer();
+  struct Controls;
+  Controls& controls();
+  void applyFunctions();
+  void applyCursor();
   static gboolean onFirstMap(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
@@ -52,7 +99,13 @@ class GtkShellWindow : public Window {
   WindowSpec spec_;
   Hooks hooks_;
   GtkWidget* window_ = nullptr;
-  GtkWidget* fixed_ = nullptr;  // only when a web view is placed explicitly
+  // Holds the web views: the one that fills the window as its main child,
+  // placed ones laid over it.
+  GtkWidget* layer_ = nullptr;
+  int lastLayerWidth_ = 0;
+  int lastLayerHeight_ = 0;
+  std::shared_ptr<Controls> controls_;  // what the window operations remember
+  std::vector<std::unique_ptr<GtkShellWebView>> closed_;  // freed from the loop
   bool destroyed_ = false;
   std::vector<std::unique_ptr<GtkShellWebView>> views_;
 };

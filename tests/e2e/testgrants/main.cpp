@@ -1,0 +1,16 @@
+// vorn-desktop-testgrants: the program's own start-up with a capability set
+// that grants every command to pages on the loopback address. End-to-end
+// tests use it to reach commands the program keeps from its pages; it is
+// never installed.
+
+#include "app/startup.h"
+#include "config/testing/permissive_capability_set.h"
+#include "shell/gtk/gtk_shell.h"
+
+int main() {
+  return vorn::app::runApplication(
+      [](vorn::shell::ShellSettings settings) {
+        return vorn::shell::gtk::createGtkShell(std::move(settings));
+      },
+      vorn::config::testing::buildPermissiveTestCapabilitySet);
+}
