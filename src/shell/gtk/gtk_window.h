@@ -88,6 +88,7 @@ class GtkShellWindow : public Window {
  private:
   void applySpec(const std::optional<RgbaImage>& defaultIcon);
   GtkWidget* layer();
+  static void onLayerAllocated(GtkWidget*, GdkRectangle* area, gpointer self);
   struct Controls;
   Controls& controls();
   void applyFunctions();

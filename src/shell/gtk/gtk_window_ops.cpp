@@ -192,19 +192,28 @@ GtkWidget* GtkShellWindow::layer() {
     gtk_widget_show(layer_);
     g_object_set_data(G_OBJECT(window_), kWindowKey, this);
     // Placed web views with auto-resize follow the window's size.
-    g_signal_connect(layer_, "size-allocate",
-                     G_CALLBACK(+[](GtkWidget*, GdkRectangle* area, gpointer self) {
-                       auto* window = static_cast<GtkShellWindow*>(self);
-                       for (auto& view : window->views_) {
-                         view->followWindowResize(window->lastLayerWidth_, window->lastLayerHeight_,
-                                                  area->width, area->height);
-                       }
-                       window->lastLayerWidth_ = area->width;
-                       window->lastLayerHeight_ = area->height;
-                     }),
-                     this);
+    g_signal_connect(layer_, "size-allocate", G_CALLBACK(onLayerAllocated), this);
   }
   return layer_;
+}
+
+void GtkShellWindow::onLayerAllocated(GtkWidget*, GdkRectangle* area, gpointer self) {
+  auto* window = static_cast<GtkShellWindow*>(self);
+  const int oldWidth = window->lastLayerWidth_;
+  const int oldHeight = window->lastLayerHeight_;
+  window->lastLayerWidth_ = area->width;
+  window->lastLayerHeight_ = area->height;
+  if (oldWidth == area->width && oldHeight == area->height) return;
+  // Sizes asked for during an allocation wait for the next one: place the
+  // web views once this one is over.
+  window->controls();
+  postToMainContext([window, alive = std::weak_ptr<Controls>(window->controls_), oldWidth,
+                     oldHeight, width = area->width, height = area->height] {
+    if (alive.expired()) return;
+    for (auto& view : window->views_) {
+      view->followWindowResize(oldWidth, oldHeight, width, height);
+    }
+  });
 }
 
 GtkShellWindow::Controls& GtkShellWindow::controls() {

@@ -247,9 +247,36 @@ def test_second_window_and_webview(t):
                 {"x": 20, "y": 30}, "panel position")
     refused = page.answer(webview_cmd("reparent"), {"window": "main"})
     check_equal(refused["value"], "cannot reparent when using a WebviewWindow", "reparent rule")
+
+    # With auto-resize the panel grows with its window.
+    page.call(window_cmd("set_size"), {"value": {"Logical": {"width": 800, "height": 600}}})
+    page.until(window_cmd("inner_size"), None, lambda v: v == {"width": 800, "height": 600},
+               "window at 800x600")
+    page.call(webview_cmd("set_webview_auto_resize"), {"label": "panel", "value": True})
+    page.call(window_cmd("set_size"), {"value": {"Logical": {"width": 1600, "height": 900}}})
+    page.until(webview_cmd("webview_size"), {"label": "panel"},
+               lambda v: v == {"width": 400, "height": 150}, "panel follows its window")
+    check_equal(page.call(webview_cmd("webview_position"), {"label": "panel"}),
+                {"x": 40, "y": 45}, "panel position follows its window")
+
+    # A placed web view moves into another window, an empty one made by create.
+    page.call(window_cmd("create"), {"options": {"label": "third", "title": "Third window"}})
+    third = xwindows.wait_for_window(t.display, "Third window", timeout=30)
+    page.call(webview_cmd("set_webview_auto_resize"), {"label": "panel", "value": False})
+    page.call(webview_cmd("reparent"), {"label": "panel", "window": "third"})
+    check_equal(page.call(webview_cmd("get_all_webviews")),
+                [{"windowLabel": "main", "label": "main"},
+                 {"windowLabel": "third", "label": "panel"}], "panel in the third window")
+    page.call(webview_cmd("set_webview_position"),
+              {"label": "panel", "value": {"Logical": {"x": 5, "y": 7}}})
+    page.until(webview_cmd("webview_position"), {"label": "panel"},
+               lambda v: v == {"x": 5, "y": 7}, "panel moved inside the third window")
+
     page.call(webview_cmd("webview_close"), {"label": "panel"})
     check_equal(page.call(webview_cmd("get_all_webviews")),
                 [{"windowLabel": "main", "label": "main"}], "panel closed")
+    check(xwindows.search(t.display, "Third window") == [third],
+          "the window stays when a placed web view closes")
 
 
 def test_print_and_zoom_do_not_crash(t):
