@@ -109,6 +109,9 @@ class Shell {
   // Without a handler the window is destroyed.
   virtual void setCloseRequestedHandler(
       std::function<bool(const std::string& windowLabel)> handler) = 0;
+  // Ends the application as the Quit action does: windows are not asked, the
+  // exit handler runs, and run() returns 0. UI thread.
+  virtual void quit() = 0;
 
   // UI thread only. Application-wide controls.
   // False hides every visible window; true shows again the windows hidden

@@ -287,6 +287,11 @@ class FakeShell : public shell::Shell {
     if (auto* found = window(label)) found->destroy();
   }
   std::function<bool(const std::string&)> closeRequested;
+  void quit() override {
+    if (quitRequested++ == 0 && exitHandler) exitHandler();
+    running = false;
+  }
+  int quitRequested = 0;
   std::function<void(const std::string&)> webviewDestroyed;
   std::function<void()> exitHandler;
 

@@ -127,6 +127,8 @@ class GtkShell : public Shell {
     webviewDestroyed_ = std::move(handler);
   }
   void setExitHandler(std::function<void()> handler) override { exitHandler_ = std::move(handler); }
+  void quit() override { endLoop(); }
+
   void setCloseRequestedHandler(std::function<bool(const std::string&)> handler) override {
     closeRequested_ = std::move(handler);
   }

@@ -83,10 +83,10 @@ void reply(vorn::shell::WebView& view, const Json& value) {
 }
 
 // Messages: "destroy" closes the sender's window, "keep-open-once" declines
-// the next close request, "request-close" asks the sender's window to close, "open:<label>:<url>"
-// opens another window, "hide-all" / "show-all" and "theme:dark|light|system" call the app-wide
-// controls, "from-worker:<text>" answers from a worker thread, any other text is echoed with the
-// page address.
+// the next close request, "request-close" asks the sender's window to close, "quit" quits,
+// "open:<label>:<url>" opens another window, "hide-all" / "show-all" and "theme:dark|light|system"
+// call the app-wide controls, "from-worker:<text>" answers from a worker thread, any other text is
+// echoed with the page address.
 void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
   vorn::shell::WebView* view = shell.webview(label);
   if (!view) return;
@@ -95,6 +95,8 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
   } else if (text == "keep-open-once") {
     declinedCloses = 1;
     reply(*view, {{"done", text}});
+  } else if (text == "quit") {
+    shell.quit();
   } else if (text == "request-close") {
     shell.window(view->windowLabel())->requestClose();
   } else if (text.starts_with("open:")) {
@@ -167,6 +169,7 @@ int main() {
   });
   shell->setExitHandler([] { std::fprintf(stderr, "driver: exit\n"); });
   shell->setCloseRequestedHandler([&shell](const std::string& label) {
+    std::fprintf(stderr, "driver: close requested %s\n", label.c_str());
     const bool keep = declinedCloses > 0;
     if (keep) --declinedCloses;
     if (auto* window = shell->window(label)) {

@@ -113,6 +113,24 @@ window.webkit.messageHandlers.ipc.postMessage('keep-open-once');
     check_equal(program.wait(30), 0, "exit status after the accepted close request")
 
 
+def test_quit_ends_without_asking_the_windows(t):
+    t.server.add_page("/second", PAGE)
+    t.server.add_page("/", """<!doctype html><script>
+window.__driverReply = function (value) {
+  report(value);
+  if (value.opened) window.webkit.messageHandlers.ipc.postMessage('keep-open-once');
+  if (value.done) window.webkit.messageHandlers.ipc.postMessage('quit');
+};
+window.webkit.messageHandlers.ipc.postMessage('open:second:%s');
+</script>""" % t.server.url("/second"))
+    program = t.start_driver(t.server.url("/"))
+    check_equal(program.wait(60), 0, "exit status after quit with two windows open")
+    stderr = program.stderr_text()
+    check_equal(stderr.count("driver: exit"), 1, "exit handler runs once")
+    check("close requested" not in stderr, "quit asked a window to close")
+    check("webview destroyed" not in stderr, "quit ran the destroy path")
+
+
 def test_duplicate_label_is_refused(t):
     t.server.add_page("/", SEND_PAGE % "'open:main:about:blank'")
     program = t.start_driver(t.server.url("/"))
@@ -131,5 +149,6 @@ if __name__ == "__main__":
         test_destroy_from_code_ends_process,
         test_process_lives_until_last_window_is_gone,
         test_close_request_can_be_declined,
+        test_quit_ends_without_asking_the_windows,
         test_duplicate_label_is_refused,
     ])
