@@ -107,6 +107,21 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
     auto created =
         shell.createWindow(window, webviewSpec(shell, window.label, rest.substr(colon + 1)));
     reply(*view, {{"opened", created.has_value()}, {"error", created ? "" : created.error()}});
+  } else if (text.starts_with("open-spec:")) {
+    const Json spec = Json::parse(text.substr(10));
+    vorn::shell::WindowSpec window;
+    window.label = window.title = spec.at("label").get<std::string>();
+    window.innerSize = {spec.value("width", 800.0), spec.value("height", 600.0)};
+    if (spec.contains("x")) window.position = vorn::shell::LogicalPosition{spec["x"], spec["y"]};
+    window.resizable = spec.value("resizable", true);
+    window.decorations = spec.value("decorations", true);
+    auto webview = webviewSpec(shell, window.label, spec.at("url").get<std::string>());
+    if (spec.contains("viewX")) {
+      webview.position = vorn::shell::LogicalPosition{spec["viewX"], spec["viewY"]};
+      webview.size = vorn::shell::LogicalSize{spec["viewWidth"], spec["viewHeight"]};
+    }
+    auto created = shell.createWindow(window, std::move(webview));
+    reply(*view, {{"opened", created.has_value()}, {"error", created ? "" : created.error()}});
   } else if (text == "hide-all" || text == "show-all") {
     shell.setAllWindowsVisible(text == "show-all");
     reply(*view, {{"done", text}});

@@ -1,5 +1,8 @@
 """The window the shell opens: title, size, placement, closing and exit."""
 
+import json
+import os
+import subprocess
 import time
 
 from harness import check, check_equal, run_tests, xwindows
@@ -131,6 +134,42 @@ window.webkit.messageHandlers.ipc.postMessage('open:second:%s');
     check("webview destroyed" not in stderr, "quit ran the destroy path")
 
 
+def open_spec_page(spec):
+    return SEND_PAGE % repr("open-spec:" + json.dumps(spec))
+
+
+SIZE_PAGE = "<!doctype html><script>report({width: innerWidth, height: innerHeight})</script>"
+
+
+def test_window_settings_position_fixed_size_and_no_decorations(t):
+    t.server.add_page("/size", SIZE_PAGE)
+    t.server.add_page("/", open_spec_page({
+        "label": "placed", "url": t.server.url("/size"), "width": 500, "height": 300,
+        "x": 100, "y": 80, "resizable": False, "decorations": False}))
+    program = t.start_driver(t.server.url("/"))
+    check_equal(t.server.wait_for_report(60, lambda r: "width" in r),
+                {"width": 500, "height": 300}, "web view fills the placed window")
+    wid = t.window(program, "placed")
+    box = xwindows.geometry(t.display, wid)
+    check_equal((box["x"], box["y"], box["width"], box["height"]), (100, 80, 500, 300),
+                "undecorated window at its position")
+    check_equal(xwindows.frame_extents(t.display, wid), (0, 0, 0, 0), "no frame")
+    hints = subprocess.run(["xprop", "-id", str(wid), "WM_NORMAL_HINTS"], capture_output=True,
+                           text=True, env=dict(os.environ, DISPLAY=t.display)).stdout
+    check("minimum size: 500 by 300" in hints and "maximum size: 500 by 300" in hints,
+          f"not resizable: {hints}")
+
+
+def test_web_view_placed_inside_its_window(t):
+    t.server.add_page("/size", SIZE_PAGE)
+    t.server.add_page("/", open_spec_page({
+        "label": "inner", "url": t.server.url("/size"), "width": 600, "height": 400,
+        "viewX": 50, "viewY": 40, "viewWidth": 320, "viewHeight": 200}))
+    t.start_driver(t.server.url("/"))
+    check_equal(t.server.wait_for_report(60, lambda r: "width" in r),
+                {"width": 320, "height": 200}, "size of the placed web view")
+
+
 def test_duplicate_label_is_refused(t):
     t.server.add_page("/", SEND_PAGE % "'open:main:about:blank'")
     program = t.start_driver(t.server.url("/"))
@@ -150,5 +189,7 @@ if __name__ == "__main__":
         test_process_lives_until_last_window_is_gone,
         test_close_request_can_be_declined,
         test_quit_ends_without_asking_the_windows,
+        test_window_settings_position_fixed_size_and_no_decorations,
+        test_web_view_placed_inside_its_window,
         test_duplicate_label_is_refused,
     ])
