@@ -1,5 +1,7 @@
 #include "bridge/wire_text.h"
 
+#include "support/url/percent_encode.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -48,50 +50,6 @@ bool isParameter(std::string_view text) {
   return isToken(text.substr(0, equals)) && (isToken(value) || isQuotedString(value));
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// How far the bytes at `at` form a UTF-8 sequence: `valid` is set when a
-// whole sequence is there, else `length` is the maximal prefix that could
-// have started one (at least 1), which a decoder replaces by one U+FFFD.
-struct Utf8Step {
-  std::size_t length = 1;
-  bool valid = false;
-};
-
-Utf8Step utf8Step(std::string_view bytes, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return {1, true};
-  std::size_t expected = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    expected = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    expected = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    expected = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {1, false};
-  }
-  std::size_t length = 1;
-  for (; length < expected; ++length) {
-    if (at + length >= bytes.size()) return {length, false};
-    const auto next = byte(at + length);
-    const bool fits = length == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
-    if (!fits) return {length, false};
-  }
-  return {length, true};
-}
-
 }  // namespace
 
 bool isHeaderText(std::string_view value) {
@@ -130,7 +88,7 @@ std::optional<std::string> mediaTypeEssence(std::string_view value) {
     bool quoted = false;
     for (; end < rest.size(); ++end) {
       if (rest[end] == '"') quoted = !quoted;
-      if (rest[end] == '\\' && quoted) ++end;
+      if (rest[end] == '\\' && quoted && ++end == rest.size()) break;
       if (rest[end] == ';' && !quoted) break;
     }
     if (!isParameter(rest.substr(0, std::min(end, rest.size())))) return std::nullopt;
@@ -143,45 +101,7 @@ std::optional<std::string> mediaTypeEssence(std::string_view value) {
 }
 
 std::string percentDecodeLossy(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        bytes += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    bytes += text[i];
-  }
-  return toValidUtf8(bytes);
-}
-
-bool isValidUtf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto step = utf8Step(bytes, at);
-    if (!step.valid) return false;
-    at += step.length;
-  }
-  return true;
-}
-
-std::string toValidUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto step = utf8Step(bytes, at);
-    if (step.valid) {
-      out.append(bytes.substr(at, step.length));
-    } else {
-      out += "\xEF\xBF\xBD";
-    }
-    at += step.length;
-  }
-  return out;
+  return url::toValidUtf8(url::percentDecode(text));
 }
 
 }  // namespace vorn::bridge

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/url/percent_encode.h"
+
 namespace vorn::bridge {
 
 // A header value is readable as text when every byte is a tab or printable
@@ -26,7 +28,7 @@ std::optional<std::string> mediaTypeEssence(std::string_view value);
 std::string percentDecodeLossy(std::string_view text);
 
 // Replaces every invalid UTF-8 sequence with U+FFFD.
-std::string toValidUtf8(std::string_view bytes);
-bool isValidUtf8(std::string_view bytes);
+using url::isValidUtf8;
+using url::toValidUtf8;
 
 }  // namespace vorn::bridge

@@ -11,13 +11,6 @@
 
 namespace vorn::config {
 
-// Decodes every "%" followed by two hex digits; anything else is kept as is.
-std::string percentDecode(std::string_view text);
-
-// Decodes UTF-8, replacing each invalid sequence with U+FFFD, and encodes the
-// result again. Valid input comes back unchanged.
-std::string toUtf8Lossy(std::string_view bytes);
-
 // The request path an address asks for: no query or fragment, only what
 // follows "kovra://localhost", without one trailing and one leading "/",
 // percent-decoded; "index.html" when nothing is left.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brotli_fixture.h"
+#include "support/url/percent_encode.h"
 
 namespace vorn::config {
 namespace {
@@ -73,7 +74,7 @@ TEST(AppScheme, LossyUtf8ReplacesEachBadSequence) {
        "a\uFFFD"
        "b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(toUtf8Lossy(c.in), c.out);
+  for (const auto& c : cases) EXPECT_EQ(url::toValidUtf8(c.in), c.out);
 }
 
 // Every address of the scheme ends at the placeholder page.

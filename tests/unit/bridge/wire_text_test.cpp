@@ -47,6 +47,7 @@ TEST(MediaType, EssenceOrNothing) {
       {"text/html; charset", std::nullopt},
       {"text/html; =x", std::nullopt},
       {"", std::nullopt},
+      {"text/html; x=\"\\", std::nullopt},  // an escape at the very end
   };
   for (const auto& c : cases) EXPECT_EQ(mediaTypeEssence(c.in), c.out) << c.in;
 }
