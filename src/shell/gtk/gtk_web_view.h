@@ -54,6 +54,8 @@ class GtkShellWebView : public WebView {
   void followWindowResize(int oldWidth, int oldHeight, int newWidth, int newHeight);
 
  private:
+  // Moves the web view to `placed` inside its window, out of the filling place.
+  void placeAt(LogicalRect placed);
   void addUserScripts(WebKitUserContentManager* scripts) const;
   void connectMessageHandler(WebKitUserContentManager* scripts);
   static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,

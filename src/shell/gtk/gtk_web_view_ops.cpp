@@ -67,14 +67,11 @@ void GtkShellWebView::print() {
   });
 }
 
-void GtkShellWebView::setSize(LogicalSize size) {
+void GtkShellWebView::placeAt(LogicalRect placed) {
   GtkShellWindow* host = hostWindow(widget());
   if (!host) return;
-  LogicalRect placed = bounds();
-  if (fillsWindow()) placed.position = {};
-  placed.size = size;
   if (fillsWindow()) {
-    // Leaves the window's main place to lie over it at its own size.
+    // Leaves the window's main place to lie over it at its own bounds.
     g_object_ref(view_);
     gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget())), widget());
     host->place(*this, placed);
@@ -84,19 +81,17 @@ void GtkShellWebView::setSize(LogicalSize size) {
   host->place(*this, placed);
 }
 
+void GtkShellWebView::setSize(LogicalSize size) {
+  LogicalRect placed = bounds();
+  if (fillsWindow()) placed.position = {};
+  placed.size = size;
+  placeAt(placed);
+}
+
 void GtkShellWebView::setPosition(LogicalPosition position) {
-  GtkShellWindow* host = hostWindow(widget());
-  if (!host) return;
   LogicalRect placed = bounds();
   placed.position = position;
-  if (fillsWindow()) {
-    g_object_ref(view_);
-    gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget())), widget());
-    host->place(*this, placed);
-    g_object_unref(view_);
-    return;
-  }
-  host->place(*this, placed);
+  placeAt(placed);
 }
 
 void GtkShellWebView::setAutoResize(bool on) {
