@@ -51,38 +51,17 @@ int hexValue(char c) {
   return -1;
 }
 
-// Length of the valid UTF-8 sequence at `i`, or 0 when there is none.
-std::size_t validSequenceLength(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto byte = static_cast<unsigned char>(text[i + k]);
-    if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return 0;
-  }
-  return length;
-}
+// One step of the UTF-8 decoder at `i`: a whole valid sequence, or the bytes
+// one error consumes (the lead byte and the continuation bytes that were
+// still acceptable, the maximal subpart).
+struct Utf8Step {
+  std::size_t length = 1;
+  bool valid = false;
+};
 
-// How many bytes the decoder consumes for one error: the lead byte and the
-// continuation bytes that were still acceptable (maximal subpart).
-std::size_t invalidSequenceLength(std::string_view text, std::size_t i) {
+Utf8Step utf8Step(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return {1, true};
   std::size_t expected = 0;
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
@@ -91,13 +70,13 @@ std::size_t invalidSequenceLength(std::string_view text, std::size_t i) {
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     expected = 3;
     if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     expected = 4;
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return 1;
+    return {1, false};
   }
   std::size_t consumed = 1;
   while (consumed < expected && i + consumed < text.size()) {
@@ -105,7 +84,7 @@ std::size_t invalidSequenceLength(std::string_view text, std::size_t i) {
     if (byte < (consumed == 1 ? low : 0x80) || byte > (consumed == 1 ? high : 0xBF)) break;
     ++consumed;
   }
-  return consumed;
+  return {consumed, consumed == expected};
 }
 
 }  // namespace
@@ -152,9 +131,9 @@ std::string percentDecode(std::string_view text) {
 
 bool isValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = validSequenceLength(text, i);
-    if (length == 0) return false;
-    i += length;
+    const Utf8Step step = utf8Step(text, i);
+    if (!step.valid) return false;
+    i += step.length;
   }
   return true;
 }
@@ -163,14 +142,13 @@ std::string toValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = validSequenceLength(text, i);
-    if (length > 0) {
-      out.append(text.substr(i, length));
-      i += length;
+    const Utf8Step step = utf8Step(text, i);
+    if (step.valid) {
+      out.append(text.substr(i, step.length));
     } else {
       out.append("\xEF\xBF\xBD");
-      i += invalidSequenceLength(text, i);
     }
+    i += step.length;
   }
   return out;
 }
