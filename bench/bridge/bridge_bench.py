@@ -69,12 +69,16 @@ function fetchOne(i) {
       'Content-Type': 'application/json', 'Kovra-Callback': String(i), 'Kovra-Error': String(i + 1),
       'Kovra-Invoke-Key': 'k'}}).then(function (r) { return r.json(); });
 }
-function postOne(i) {
-  return new Promise(function (resolve) {
-    waiting.set(i, resolve);
-    window.ipc.postMessage(JSON.stringify([i, 'plugin:test|noop', i + 1, {}, {}, 'k']));
-  });
+function poster(cmd) {
+  return function (i) {
+    return new Promise(function (resolve) {
+      waiting.set(i, resolve);
+      window.ipc.postMessage(JSON.stringify([i, cmd, i + 1, {}, {}, 'k']));
+    });
+  };
 }
+var postOne = poster('plugin:test|noop');
+var postOneArgument = poster('plugin:test|one');
 function fetchBytes() {
   return fetch('bare://localhost/' + BYTES).then(function (r) { return r.arrayBuffer(); });
 }
@@ -90,6 +94,8 @@ function fetchBytes() {
   await sequential(200, postOne);
   out.push(await timed('message sequential', CALLS, function (n) { return sequential(n, postOne); }));
   out.push(await timed('message concurrent', CALLS, function (n) { return concurrent(n, postOne); }));
+  out.push(await timed('message sequential, 1-arg', CALLS, function (n) { return sequential(n, postOneArgument); }));
+  out.push(await timed('message concurrent, 1-arg', CALLS, function (n) { return concurrent(n, postOneArgument); }));
   report(out);
 })();
 </script>"""
@@ -140,6 +146,13 @@ def main():
         unit = "MB/s" if label == "stream" else "calls/s"
         print(f"{label:<22}{bridge[label]:>12.0f}{floor[label]:>12.0f}"
               f"{bridge[label] / floor[label]:>8.2f}  {unit}")
+    # The message floor answers with a call of the real answer's shape (id and
+    # value). A call with one argument is also shown: the engine runs such a
+    # script without compiling it, a path the two-argument answer cannot take.
+    print("message floor answering with a one-argument call:")
+    for label in ["message sequential", "message concurrent"]:
+        one = floor[label + ", 1-arg"]
+        print(f"{label:<22}{bridge[label]:>12.0f}{one:>12.0f}{bridge[label] / one:>8.2f}  calls/s")
 
 
 if __name__ == "__main__":

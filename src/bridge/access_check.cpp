@@ -6,11 +6,6 @@
 #include "support/url/url.h"
 
 namespace vorn::bridge {
-namespace {
-
-constexpr std::string_view kModulePrefix = "plugin:";
-constexpr std::string_view kAppContentScheme = "kovra";
-constexpr std::string_view kAppContentHost = "localhost";
 
 struct Caller {
   CallerOrigin origin = CallerOrigin::Remote;
@@ -18,6 +13,12 @@ struct Caller {
   // and then no remote grant can match.
   std::optional<url::Url> page;
 };
+
+namespace {
+
+constexpr std::string_view kModulePrefix = "plugin:";
+constexpr std::string_view kAppContentScheme = "kovra";
+constexpr std::string_view kAppContentHost = "localhost";
 
 // "kovra://localhost" on any port. The scheme is not a special one, so its
 // host parses as opaque; an address host never counts.
@@ -69,14 +70,27 @@ CallerOrigin AccessCheck::classifyParsed(const url::Url& page) const {
   return CallerOrigin::Remote;
 }
 
+std::shared_ptr<const Caller> AccessCheck::callerOf(std::string_view pageUrl) const {
+  {
+    std::lock_guard lock(lastCallerMutex_);
+    if (lastCaller_ && lastPageUrl_ == pageUrl) return lastCaller_;
+  }
+  auto caller = std::make_shared<Caller>();
+  if (auto page = url::Url::parse(pageUrl)) {
+    caller->origin = classifyParsed(*page);
+    if (caller->origin == CallerOrigin::Remote) caller->page = std::move(*page);
+  }
+  std::lock_guard lock(lastCallerMutex_);
+  lastPageUrl_ = std::string(pageUrl);
+  lastCaller_ = caller;
+  return caller;
+}
+
 AccessDecision AccessCheck::decide(std::string_view cmd, std::string_view pageUrl,
                                    std::string_view windowLabel,
                                    std::string_view webviewLabel) const {
-  Caller caller;
-  if (auto page = url::Url::parse(pageUrl)) {
-    caller.origin = classifyParsed(*page);
-    if (caller.origin == CallerOrigin::Remote) caller.page = std::move(*page);
-  }
+  const auto held = callerOf(pageUrl);
+  const Caller& caller = *held;
   AccessDecision decision{.caller = caller.origin, .admitted = false, .grants = {}};
 
   std::lock_guard lock(mutex_);

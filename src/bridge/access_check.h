@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "config/capability_set.h"
 
 namespace vorn::bridge {
+
+struct Caller;
 
 // The channel data fetch passes whatever the rules say: the channel keeps its
 // own per-page state.
@@ -58,6 +61,7 @@ class AccessCheck {
 
  private:
   CallerOrigin classifyParsed(const url::Url& page) const;
+  std::shared_ptr<const Caller> callerOf(std::string_view pageUrl) const;
 
   const config::CapabilitySet& capabilities_;
   // The base URL's scheme, host and port, parsed once; empty when it does not
@@ -71,6 +75,11 @@ class AccessCheck {
   std::vector<std::string> contentSchemes_;
   // The rules are read under one lock per decision, released before dispatch.
   mutable std::mutex mutex_;
+  // A page makes its calls from one address, so the last address parsed is
+  // kept: parsing is most of a decision's cost.
+  mutable std::mutex lastCallerMutex_;
+  mutable std::string lastPageUrl_;
+  mutable std::shared_ptr<const Caller> lastCaller_;
 };
 
 }  // namespace vorn::bridge

@@ -28,22 +28,24 @@ std::string typeName(const Json& value) {
 // "missing field `cmd` at line 1, column 40".
 class MessageReader {
  public:
-  explicit MessageReader(std::string_view text) : position_(endPosition(text)) {}
+  // The position is worked out only for a failure: a valid message, however
+  // long, is not scanned again.
+  explicit MessageReader(std::string_view text) : text_(text) {}
 
   std::string missing(std::string_view field) const {
-    return "missing field `" + std::string(field) + "` at " + position_;
+    return "missing field `" + std::string(field) + "` at " + endPosition(text_);
   }
   std::string invalid(std::string_view field, const Json& value, std::string_view expected) const {
     return "invalid type for field `" + std::string(field) + "`: " + typeName(value) +
-           ", expected " + std::string(expected) + " at " + position_;
+           ", expected " + std::string(expected) + " at " + endPosition(text_);
   }
   std::string invalidShape(const Json& value) const {
     return "invalid type: " + typeName(value) + ", expected a message object or an array of " +
-           "six elements at " + position_;
+           "six elements at " + endPosition(text_);
   }
 
  private:
-  std::string position_;
+  std::string_view text_;
 };
 
 bool isHeaderName(std::string_view name) {

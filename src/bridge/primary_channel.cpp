@@ -82,10 +82,22 @@ std::expected<BridgeBody, std::string> decodeBody(std::string_view contentType,
   return std::unexpected("content type " + headerValue + " is not implemented");
 }
 
+// Pages send every call from the same origin: the last one checked is kept,
+// per thread, with its serialisation.
+std::expected<std::string, std::string> serialisedOrigin(std::string_view origin) {
+  thread_local std::string lastOrigin;
+  thread_local std::string lastHref;
+  if (!lastHref.empty() && lastOrigin == origin) return lastHref;
+  const auto url = url::Url::parse(origin);
+  if (!url) return std::unexpected("Origin header is not a valid URL");
+  lastOrigin = std::string(origin);
+  lastHref = url->href();
+  return lastHref;
+}
+
 }  // namespace
 
-std::expected<BridgeRequest, std::string> decodePrimaryRequest(
-    const shell::SchemeRequest& request) {
+std::expected<BridgeRequest, std::string> decodePrimaryRequest(shell::SchemeRequest request) {
   BridgeRequest call;
   call.webviewLabel = request.webviewLabel;
   call.cmd = percentDecodeLossy(encodedCommand(request.uri));
@@ -109,9 +121,9 @@ std::expected<BridgeRequest, std::string> decodePrimaryRequest(
   auto origin = requiredText(request.headers, "Origin",
                              {"missing Origin header", "Origin header value must be a string", ""});
   if (!origin) return std::unexpected(std::move(origin.error()));
-  const auto url = url::Url::parse(*origin);
-  if (!url) return std::unexpected("Origin header is not a valid URL");
-  call.url = url->href();
+  auto url = serialisedOrigin(*origin);
+  if (!url) return std::unexpected(std::move(url.error()));
+  call.url = std::move(*url);
 
   auto callback =
       callbackId(request.headers, "Kovra-Callback",
@@ -131,7 +143,7 @@ std::expected<BridgeRequest, std::string> decodePrimaryRequest(
   if (!body) return std::unexpected(std::move(body.error()));
   call.body = std::move(*body);
 
-  call.headers = request.headers;
+  call.headers = std::move(request.headers);
   return call;
 }
 
@@ -177,7 +189,7 @@ shell::SchemeHandler makePrimaryHandler(shell::Shell& shell,
     if (request.method != "POST") return responder.respond(methodNotAllowedAnswer());
     const shell::WebView* webview = shell.webview(request.webviewLabel);
     if (!webview) return responder.respond(failureAnswer("failed to acquire webview reference"));
-    auto call = decodePrimaryRequest(request);
+    auto call = decodePrimaryRequest(std::move(request));
     if (!call) return responder.respond(failureAnswer(std::move(call.error())));
     processor->process(std::move(*call), *webview, Responder([responder](BridgeResponse response) {
                          responder.respond(renderPrimaryAnswer(response));

@@ -21,7 +21,7 @@ inline constexpr std::string_view kIpcScheme = "ipc";
 
 // Decodes a POST into a call, stopping at the first failure; the error is the
 // text the page receives.
-std::expected<BridgeRequest, std::string> decodePrimaryRequest(const shell::SchemeRequest& request);
+std::expected<BridgeRequest, std::string> decodePrimaryRequest(shell::SchemeRequest request);
 
 // Answers that carry no call result.
 shell::SchemeResponse preflightAnswer();

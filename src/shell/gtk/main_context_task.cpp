@@ -30,4 +30,12 @@ void postToMainContext(std::function<void()> task) {
   g_source_unref(source);
 }
 
+void runOnMainContext(std::function<void()> task) {
+  if (g_main_context_is_owner(g_main_context_default())) {
+    task();
+  } else {
+    postToMainContext(std::move(task));
+  }
+}
+
 }  // namespace vorn::shell::gtk

@@ -10,4 +10,9 @@ namespace vorn::shell::gtk {
 // not re-entered.
 void postToMainContext(std::function<void()> task);
 
+// Runs `task` at once when the calling thread is running the main loop,
+// otherwise queues it like postToMainContext. For work that is safe to do
+// inside the caller, such as finishing an engine request.
+void runOnMainContext(std::function<void()> task);
+
 }  // namespace vorn::shell::gtk

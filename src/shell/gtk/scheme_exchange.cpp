@@ -72,7 +72,7 @@ struct PendingRequest {
       : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
   ~PendingRequest() {
     WebKitURISchemeRequest* held = request;
-    postToMainContext([held] { g_object_unref(held); });
+    runOnMainContext([held] { g_object_unref(held); });
   }
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
@@ -94,7 +94,10 @@ SchemeRequest readSchemeRequest(WebKitURISchemeRequest* request, std::string web
 SchemeResponder makeSchemeResponder(WebKitURISchemeRequest* request) {
   auto pending = std::make_shared<PendingRequest>(request);
   return SchemeResponder([pending](SchemeResponse answer) {
-    postToMainContext([pending, answer = std::move(answer)] { finish(pending->request, answer); });
+    // Answers given inside the engine's callback finish there, without a trip
+    // through the main loop; answers from workers are handed to it.
+    runOnMainContext(
+        [pending, answer = std::move(answer)] { finish(pending->request, answer); });
   });
 }
 

@@ -196,10 +196,16 @@ shell::WebViewSpec bareSpec(shell::Shell& shell, std::string url) {
     responder.respond(std::move(response));
   });
   spec.ipcHandler = [&shell](std::string text, std::string) {
-    // Echo the id the page put first, without decoding anything else.
+    // Echo the id the page put first, without decoding anything else. The
+    // answer has the shape of the real one, a call with the id and a value;
+    // "|one" asks for a call with the id alone, which the engine runs on a
+    // fast path that skips compiling the script.
     const auto comma = text.find(',');
     const std::string id = text.substr(1, comma == std::string::npos ? 0 : comma - 1);
-    if (auto* view = shell.webview("main")) view->evaluateScript("window.__bareAnswer(" + id + ")");
+    const bool oneArgument = text.find("|one") != std::string::npos;
+    if (auto* view = shell.webview("main")) {
+      view->evaluateScript("window.__bareAnswer(" + id + (oneArgument ? ")" : ", null)"));
+    }
   };
   return spec;
 }
