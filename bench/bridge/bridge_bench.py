@@ -47,6 +47,7 @@ function stream() {
   await sequential(200, noop);  // warm up
   out.push(await timed('scheme sequential', CALLS, function (n) { return sequential(n, noop); }));
   out.push(await timed('scheme concurrent', CALLS, function (n) { return concurrent(n, noop); }));
+  await stream();  // warm up: the first stream also pays for growing both processes' heaps
   var started = performance.now();
   var bytes = await stream();
   out.push(['stream', bytes / 1e6 / ((performance.now() - started) / 1000), bytes]);
@@ -87,6 +88,7 @@ function fetchBytes() {
   await sequential(200, fetchOne);
   out.push(await timed('scheme sequential', CALLS, function (n) { return sequential(n, fetchOne); }));
   out.push(await timed('scheme concurrent', CALLS, function (n) { return concurrent(n, fetchOne); }));
+  await concurrent(MESSAGES, fetchBytes);  // warm up, as on the bridge page
   var started = performance.now();
   var buffers = await concurrent(MESSAGES, fetchBytes);
   var bytes = buffers.reduce(function (sum, b) { return sum + b.byteLength; }, 0);

@@ -32,7 +32,8 @@ std::string_view patternName(config::SecurityPattern pattern) {
 Bridge::Bridge(BridgeSetup setup)
     : setup_(std::move(setup)),
       access_(setup_.capabilities, localContentOf(setup_.config)),
-      channels_(setup_.shell) {
+      pageScripts_(setup_.shell),
+      channels_(setup_.shell, pageScripts_) {
   modules_.add(std::make_unique<ChannelModule>(channels_.queue()));
   processor_ = std::make_shared<CallProcessor>(
       setup_.bridgeKey,
@@ -62,7 +63,7 @@ void Bridge::prepareWebView(shell::WebViewSpec& spec, std::string_view windowLab
       std::string(kAppScheme),
       makeAppContentHandler(setup_.shell, setup_.assets, windowOriginOf(spec.url)));
   spec.schemes.emplace_back(std::string(kIpcScheme), makePrimaryHandler(setup_.shell, processor_));
-  spec.ipcHandler = makeFallbackHandler(setup_.shell, spec.label, processor_);
+  spec.ipcHandler = makeFallbackHandler(setup_.shell, pageScripts_, spec.label, processor_);
 }
 
 }  // namespace vorn::bridge

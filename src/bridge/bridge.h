@@ -49,6 +49,7 @@ class Bridge {
   BridgeSetup setup_;
   AccessCheck access_;
   ModuleRegistry modules_;
+  PageScriptQueue pageScripts_;
   Channels channels_;
   std::shared_ptr<const CallProcessor> processor_;
 };

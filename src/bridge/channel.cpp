@@ -77,9 +77,11 @@ std::string channelEndScript(std::uint32_t channelId, std::uint32_t index) {
   return runCallback(channelId, "{ end: true, index: " + std::to_string(index) + " }");
 }
 
-ChannelSender::ChannelSender(shell::Shell& shell, std::shared_ptr<ChannelDataQueue> queue,
-                             std::string webviewLabel, std::uint32_t channelId)
+ChannelSender::ChannelSender(shell::Shell& shell, PageScriptQueue scripts,
+                             std::shared_ptr<ChannelDataQueue> queue, std::string webviewLabel,
+                             std::uint32_t channelId)
     : shell_(shell),
+      scripts_(std::move(scripts)),
       queue_(std::move(queue)),
       webviewLabel_(std::move(webviewLabel)),
       channelId_(channelId) {}
@@ -108,18 +110,18 @@ std::expected<void, std::string> ChannelSender::send(BridgeBody body) {
 
 std::expected<void, std::string> ChannelSender::deliver(std::string script) {
   if (!shell_.loopRunning()) return std::unexpected("the event loop has been closed");
-  evaluateIn(shell_, webviewLabel_, std::move(script));
+  scripts_.evaluate(webviewLabel_, std::move(script));
   return {};
 }
 
-Channels::Channels(shell::Shell& shell)
-    : shell_(shell), queue_(std::make_shared<ChannelDataQueue>()) {}
+Channels::Channels(shell::Shell& shell, PageScriptQueue scripts)
+    : shell_(shell), scripts_(std::move(scripts)), queue_(std::make_shared<ChannelDataQueue>()) {}
 
 std::expected<std::unique_ptr<ChannelSender>, std::string> Channels::sender(
     std::string_view argument, std::string webviewLabel) {
   auto id = parseChannelId(argument);
   if (!id) return std::unexpected(std::move(id.error()));
-  return std::make_unique<ChannelSender>(shell_, queue_, std::move(webviewLabel), *id);
+  return std::make_unique<ChannelSender>(shell_, scripts_, queue_, std::move(webviewLabel), *id);
 }
 
 }  // namespace vorn::bridge

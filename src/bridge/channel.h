@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "bridge/bridge_types.h"
+#include "bridge/page_script_queue.h"
 
 namespace vorn::shell {
 class Shell;
@@ -57,8 +58,9 @@ std::string channelEndScript(std::uint32_t channelId, std::uint32_t index);
 // Releasing the sender sends the end record.
 class ChannelSender {
  public:
-  ChannelSender(shell::Shell& shell, std::shared_ptr<ChannelDataQueue> queue,
-                std::string webviewLabel, std::uint32_t channelId);
+  ChannelSender(shell::Shell& shell, PageScriptQueue scripts,
+                std::shared_ptr<ChannelDataQueue> queue, std::string webviewLabel,
+                std::uint32_t channelId);
   ~ChannelSender();
   ChannelSender(const ChannelSender&) = delete;
   ChannelSender& operator=(const ChannelSender&) = delete;
@@ -71,6 +73,7 @@ class ChannelSender {
   std::expected<void, std::string> deliver(std::string script);
 
   shell::Shell& shell_;
+  PageScriptQueue scripts_;
   std::shared_ptr<ChannelDataQueue> queue_;
   std::string webviewLabel_;
   std::uint32_t channelId_;
@@ -80,13 +83,14 @@ class ChannelSender {
 // Makes senders for the commands that take a channel argument.
 class Channels {
  public:
-  explicit Channels(shell::Shell& shell);
+  Channels(shell::Shell& shell, PageScriptQueue scripts);
   std::expected<std::unique_ptr<ChannelSender>, std::string> sender(std::string_view argument,
                                                                     std::string webviewLabel);
   const std::shared_ptr<ChannelDataQueue>& queue() const { return queue_; }
 
  private:
   shell::Shell& shell_;
+  PageScriptQueue scripts_;
   std::shared_ptr<ChannelDataQueue> queue_;
 };
 

@@ -177,31 +177,21 @@ std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
   return call(id, jsonLiteral(*text));
 }
 
-void evaluateIn(shell::Shell& shell, const std::string& webviewLabel, std::string script) {
-  auto run = [&shell, webviewLabel, script = std::move(script)] {
-    if (auto* webview = shell.webview(webviewLabel)) webview->evaluateScript(script);
-  };
-  if (shell.onUiThread()) {
-    run();
-  } else {
-    shell.postToUi(std::move(run));
-  }
-}
-
-shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, std::string webviewLabel,
+shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, PageScriptQueue scripts,
+                                                std::string webviewLabel,
                                                 std::shared_ptr<const CallProcessor> processor) {
-  return [&shell, label = std::move(webviewLabel), processor](std::string text,
-                                                              std::string pageUrl) {
+  return [&shell, scripts, label = std::move(webviewLabel), processor](std::string text,
+                                                                       std::string pageUrl) {
     if (!isValidUtf8(pageUrl)) return;
     const shell::WebView* webview = shell.webview(label);
     if (!webview) return;
     auto call = decodeFallbackMessage(text, std::move(pageUrl), label);
-    if (!call) return evaluateIn(shell, label, decodeFailureScript(call.error()));
+    if (!call) return scripts.evaluate(label, decodeFailureScript(call.error()));
     const auto callback = call->callback;
     const auto error = call->error;
     processor->process(std::move(*call), *webview,
-                       Responder([&shell, label, callback, error](BridgeResponse response) {
-                         evaluateIn(shell, label, renderFallbackAnswer(callback, error, response));
+                       Responder([scripts, label, callback, error](BridgeResponse response) {
+                         scripts.evaluate(label, renderFallbackAnswer(callback, error, response));
                        }));
   };
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bridge/bridge_types.h"
+#include "bridge/page_script_queue.h"
 #include "shell/shell.h"
 
 namespace vorn::bridge {
@@ -37,12 +38,10 @@ std::string jsonLiteral(const std::string& jsonText);
 std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
                                  const BridgeResponse& response);
 
-// The "ipc" message handler of the web view `webviewLabel`.
-shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, std::string webviewLabel,
+// The "ipc" message handler of the web view `webviewLabel`; answers go out
+// through `scripts`.
+shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, PageScriptQueue scripts,
+                                                std::string webviewLabel,
                                                 std::shared_ptr<const CallProcessor> processor);
-
-// Runs `script` in the web view's main frame on the UI thread, if the web
-// view still exists by then.
-void evaluateIn(shell::Shell& shell, const std::string& webviewLabel, std::string script);
 
 }  // namespace vorn::bridge

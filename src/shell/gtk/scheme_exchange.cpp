@@ -96,8 +96,7 @@ SchemeResponder makeSchemeResponder(WebKitURISchemeRequest* request) {
   return SchemeResponder([pending](SchemeResponse answer) {
     // Answers given inside the engine's callback finish there, without a trip
     // through the main loop; answers from workers are handed to it.
-    runOnMainContext(
-        [pending, answer = std::move(answer)] { finish(pending->request, answer); });
+    runOnMainContext([pending, answer = std::move(answer)] { finish(pending->request, answer); });
   });
 }
 

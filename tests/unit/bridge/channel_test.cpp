@@ -46,7 +46,7 @@ class ChannelSending : public ::testing::Test {
   std::vector<std::string> scripts() { return shell.fakeWebView("main")->scripts(); }
 
   testing::FakeShell shell;
-  Channels channels{shell};
+  Channels channels{shell, PageScriptQueue(shell)};
 };
 
 TEST_F(ChannelSending, SmallMessagesGoIntoTheScriptLargeOnesThroughTheQueue) {
@@ -107,12 +107,16 @@ TEST_F(ChannelSending, ConcurrentSendsTakeDistinctIndices) {
     });
   }
   for (auto& thread : threads) thread.join();
-  std::set<std::string> indices;
+  // Sends that meet in one batch arrive as one script.
+  std::multiset<std::string> indices;
   for (const auto& script : scripts()) {
-    const auto at = script.find("index: ");
-    indices.insert(script.substr(at, script.find(' ', at + 7) - at));
+    for (auto at = script.find("index: "); at != std::string::npos;
+         at = script.find("index: ", at + 1)) {
+      indices.insert(script.substr(at, script.find(' ', at + 7) - at));
+    }
   }
   EXPECT_EQ(indices.size(), 1000u);
+  EXPECT_EQ(std::set<std::string>(indices.begin(), indices.end()).size(), 1000u);
 }
 
 TEST_F(ChannelSending, NothingIsSentOnceTheLoopHasEnded) {

@@ -121,7 +121,7 @@ class FallbackHandler : public ::testing::Test {
           call.responder.respond(ok(call.request.body));
         },
         [](std::string_view) {});
-    handler = makeFallbackHandler(shell, "main", processor);
+    handler = makeFallbackHandler(shell, PageScriptQueue(shell), "main", processor);
   }
   std::vector<std::string> scripts() { return shell.fakeWebView("main")->scripts(); }
 
