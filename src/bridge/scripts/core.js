@@ -6,8 +6,18 @@
     Object.defineProperty(internals, name, { value });
   }
 
+  // An id already in the table is drawn again: replacing its entry would hand
+  // one call's answer to another call and leave the first one unanswered.
+  function newCallbackId() {
+    let id;
+    do {
+      id = window.crypto.getRandomValues(new Uint32Array(1))[0];
+    } while (callbacks.has(id));
+    return id;
+  }
+
   function transformCallback(callback, once = false) {
-    const id = window.crypto.getRandomValues(new Uint32Array(1))[0];
+    const id = newCallbackId();
     callbacks.set(id, (value) => {
       if (once) callbacks.delete(id);
       if (callback) return callback(value);

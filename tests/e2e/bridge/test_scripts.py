@@ -97,5 +97,35 @@ def test_print_is_refused_by_the_access_rules(t):
     check(seen["isPromise"] and seen["replaced"], "print returns the invoke promise")
 
 
+# The random source is made to repeat itself: two calls in flight must still
+# get distinct ids and each its own answer.
+COLLISION_PAGE = """<script>
+var real = Crypto.prototype.getRandomValues;
+var draws = [7, 7, 7, 9, 7, 11];
+Crypto.prototype.getRandomValues = function (array) {
+  if (draws.length) { array[0] = draws.shift(); return array; }
+  return real.call(this, array);
+};
+var internals = window.__KOVRA_INTERNALS__;
+var first = internals.transformCallback(function () {}, true);
+var second = internals.transformCallback(function () {}, true);
+internals.unregisterCallback(first);
+internals.unregisterCallback(second);
+Promise.all([internals.invoke('plugin:test|echo', {n: 1}),
+             internals.invoke('plugin:test|echo', {n: 2})]).then(function (answers) {
+  report({ids: [first, second], answers: answers, left: draws.length});
+});
+</script>"""
+
+
+def test_callback_ids_are_never_shared(t):
+    add_bridge_page(t.server, "/", COLLISION_PAGE)
+    start_host(t, t.server.url("/"))
+    seen = t.server.wait_for_report(60)
+    check_equal(seen.get("ids"), [7, 9], "a drawn id that is taken is drawn again")
+    check_equal(seen["answers"], [{"n": 1}, {"n": 2}], "each call gets its own answer")
+
+
 if __name__ == "__main__":
-    run_tests([test_members_labels_and_frames, test_print_is_refused_by_the_access_rules])
+    run_tests([test_members_labels_and_frames, test_print_is_refused_by_the_access_rules,
+               test_callback_ids_are_never_shared])
