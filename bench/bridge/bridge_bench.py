@@ -130,7 +130,7 @@ def run(host, display, page, bare):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
     # Floor and bridge alternate and each keeps its best round, so a busy
     # machine does not favour whichever ran in a quiet moment.

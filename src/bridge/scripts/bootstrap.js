@@ -28,31 +28,44 @@
     window.ipc.postMessage(processIpcMessage(record).data);
   }
 
-  function readAnswer(response, callback, error) {
-    const id = response.headers.get('Kovra-Response') === 'ok' ? callback : error;
+  function readBody(response) {
     const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
     switch (contentType) {
       case 'application/json':
-        return response.json().then((value) => [id, value]);
+        return response.json();
       case 'text/plain':
-        return response.text().then((value) => [id, value]);
+        return response.text();
       default:
-        return response.arrayBuffer().then((value) => [id, value]);
+        return response.arrayBuffer();
     }
+  }
+
+  function requestHeaders(options, contentType, callback, error) {
+    const own = {
+      'Content-Type': contentType,
+      'Kovra-Callback': String(callback),
+      'Kovra-Error': String(error),
+      'Kovra-Invoke-Key': invokeKey,
+    };
+    // Most calls bring no headers of their own: a plain record then does.
+    if (!options || !options.headers) return own;
+    const headers = new Headers(options.headers);
+    for (const name in own) headers.set(name, own[name]);
+    return headers;
   }
 
   function sendOverScheme(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = processIpcMessage(payload);
-    const headers = new Headers((options && options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Kovra-Callback', String(callback));
-    headers.set('Kovra-Error', String(error));
-    headers.set('Kovra-Invoke-Key', invokeKey);
+    const headers = requestHeaders(options, contentType, callback, error);
+    let answerId = error;
     fetch(internals().convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers })
-      .then((response) => readAnswer(response, callback, error))
+      .then((response) => {
+        answerId = response.headers.get('Kovra-Response') === 'ok' ? callback : error;
+        return readBody(response);
+      })
       .then(
-        ([id, value]) => internals().runCallback(id, value),
+        (value) => internals().runCallback(answerId, value),
         (failure) => {
           console.warn(
             'IPC custom protocol failed, Kovra will now use the postMessage interface instead',

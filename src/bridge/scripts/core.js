@@ -8,12 +8,12 @@
 
   // An id already in the table is drawn again: replacing its entry would hand
   // one call's answer to another call and leave the first one unanswered.
+  const draw = new Uint32Array(1);
   function newCallbackId() {
-    let id;
     do {
-      id = window.crypto.getRandomValues(new Uint32Array(1))[0];
-    } while (callbacks.has(id));
-    return id;
+      window.crypto.getRandomValues(draw);
+    } while (callbacks.has(draw[0]));
+    return draw[0];
   }
 
   function transformCallback(callback, once = false) {
