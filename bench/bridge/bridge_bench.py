@@ -47,10 +47,12 @@ function stream() {
   await sequential(200, noop);  // warm up
   out.push(await timed('scheme sequential', CALLS, function (n) { return sequential(n, noop); }));
   out.push(await timed('scheme concurrent', CALLS, function (n) { return concurrent(n, noop); }));
-  await stream();  // warm up: the first stream also pays for growing both processes' heaps
-  var started = performance.now();
-  var bytes = await stream();
-  out.push(['stream', bytes / 1e6 / ((performance.now() - started) / 1000), bytes]);
+  if (location.search !== '?bare-handlers') {  // bare handlers carry no stream
+    await stream();  // warm up: the first stream also pays for growing both processes' heaps
+    var started = performance.now();
+    var bytes = await stream();
+    out.push(['stream', bytes / 1e6 / ((performance.now() - started) / 1000), bytes]);
+  }
   // Switch this document to the message channel.
   var realFetch = window.fetch;
   window.fetch = function () { window.fetch = realFetch; return Promise.reject(new TypeError('switch')); };
@@ -108,14 +110,14 @@ def fill(page):
             .replace("BYTES", str(MESSAGE_BYTES)))
 
 
-def run(host, display, page, bare):
+def run(host, display, page, bare, path="/"):
     home = ProgramEnvironment()
     with PageServer() as server:
         with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "channel.js")) as f:
             server.add_page("/channel.js", f.read(), content_type="text/javascript")
         server.add_page("/", fill(page))
-        env = Program.build_env(display, home, {"VORN_BRIDGE_HOST_URL": server.url("/"),
-                                                "VORN_BRIDGE_HOST_BARE": "1" if bare else "0"})
+        env = Program.build_env(display, home, {"VORN_BRIDGE_HOST_URL": server.url(path),
+                                                "VORN_BRIDGE_HOST_BARE": bare})
         program = Program([host], env, os.path.join(home.root, "host.stderr"))
         try:
             results = server.wait_for_report(600)
@@ -134,20 +136,30 @@ def main():
     args = parser.parse_args()
     # Floor and bridge alternate and each keeps its best round, so a busy
     # machine does not favour whichever ran in a quiet moment.
-    floor, bridge = {}, {}
+    # Two floors: a bare page on bare handlers, and the bridge's own page
+    # scripts (the same sender, callback table and answer reading) on bare
+    # handlers, which leaves the shell's decoding, checks and dispatch as the
+    # only difference.
+    floor, scripts_floor, bridge = {}, {}, {}
+    runs = ((floor, BARE_PAGE, "1", "/"), (scripts_floor, BRIDGE_PAGE, "scripts", "/?bare-handlers"),
+            (bridge, BRIDGE_PAGE, "0", "/"))
     with XSession() as x:
         for _ in range(args.rounds):
-            for best, page, bare in ((floor, BARE_PAGE, True), (bridge, BRIDGE_PAGE, False)):
-                for label, rate in run(args.host, x.display, page, bare).items():
+            for best, page, bare, path in runs:
+                for label, rate in run(args.host, x.display, page, bare, path).items():
                     best[label] = max(best.get(label, 0), rate)
     print(f"{CALLS} trivial calls per mode; stream of {STREAM_MESSAGES} x {MESSAGE_BYTES} raw "
           f"bytes; best of {args.rounds} alternating rounds")
-    print(f"{'path':<22}{'bridge':>12}{'floor':>12}{'ratio':>8}")
+    print(f"{'path':<22}{'bridge':>10}{'floor':>10}{'ratio':>7}{'scripts floor':>15}{'ratio':>7}")
     for label in ["scheme sequential", "scheme concurrent", "message sequential",
                   "message concurrent", "stream"]:
         unit = "MB/s" if label == "stream" else "calls/s"
-        print(f"{label:<22}{bridge[label]:>12.0f}{floor[label]:>12.0f}"
-              f"{bridge[label] / floor[label]:>8.2f}  {unit}")
+        line = f"{label:<22}{bridge[label]:>10.0f}{floor[label]:>10.0f}{bridge[label] / floor[label]:>7.2f}"
+        if label in scripts_floor:
+            line += f"{scripts_floor[label]:>15.0f}{bridge[label] / scripts_floor[label]:>7.2f}"
+        else:
+            line += f"{'-':>15}{'':>7}"
+        print(f"{line}  {unit}")
     # The message floor answers with a call of the real answer's shape (id and
     # value). A call with one argument is also shown: the engine runs such a
     # script without compiling it, a path the two-argument answer cannot take.

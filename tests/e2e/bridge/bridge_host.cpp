@@ -11,6 +11,7 @@
 //   VORN_BRIDGE_HOST_BARE        "1": no bridge at all; a bare "ipc" scheme that
 //                                answers a fixed JSON text and a bare message
 //                                handler that answers by evaluation (the floor)
+//                                "scripts": every page script, bare handlers
 //   VORN_BRIDGE_HOST_TRUST_CERT  PEM file of a test server's certificate
 //   VORN_BRIDGE_HOST_TRUST_HOST  the host it is accepted for (default 127.0.0.1)
 
@@ -210,6 +211,31 @@ shell::WebViewSpec bareSpec(shell::Shell& shell, std::string url) {
   return spec;
 }
 
+// The text of the first run of decimal digits after `field` in `text`.
+std::string digitsAfter(const std::string& text, std::string_view field) {
+  auto at = text.find(field);
+  if (at == std::string::npos) return "0";
+  at = text.find_first_of("0123456789", at + field.size());
+  if (at == std::string::npos) return "0";
+  return text.substr(at, text.find_first_not_of("0123456789", at) - at);
+}
+
+// The second floor: the page keeps every bridge script and calls through its
+// own sender, but both handlers are bare, so the difference to the bridge is
+// the shell's decoding, checks and dispatch alone.
+void useBareHandlers(shell::Shell& shell, shell::WebViewSpec& spec) {
+  auto bare = bareSpec(shell, spec.url);
+  for (auto& [name, handler] : spec.schemes) {
+    if (name == "ipc") handler = bare.schemes.front().second;
+  }
+  spec.ipcHandler = [&shell](std::string text, std::string) {
+    const std::string id = digitsAfter(text, "\"callback\":");
+    if (auto* view = shell.webview("main")) {
+      view->evaluateScript("window.__KOVRA_INTERNALS__.runCallback(" + id + ", null)");
+    }
+  };
+}
+
 }  // namespace
 
 int main() {
@@ -260,6 +286,7 @@ int main() {
       spec.initScripts = {
           {"Object.defineProperty(window, '__VORN_DESKTOP__', { value: true });", true}};
       bridge.prepareWebView(spec, "main", env("VORN_BRIDGE_HOST_ZOOM") == "1");
+      if (env("VORN_BRIDGE_HOST_BARE") == "scripts") useBareHandlers(*shell, spec);
     }
     if (auto created = shell->createWindow(window, std::move(spec)); !created) {
       std::fprintf(stderr, "host: %s\n", created.error().c_str());
