@@ -1,45 +1,66 @@
 #include "bridge/page_script_queue.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
 
 namespace vorn::bridge {
 
+namespace {
+
+// Batches stop growing here, so a burst of large answers is not copied into
+// one huge script; the next script starts a new batch.
+constexpr std::size_t kBatchBytes = 1 << 20;
+
+struct Batch {
+  std::vector<std::string> scripts;
+  std::size_t bytes = 0;
+};
+
+}  // namespace
+
 struct PageScriptQueue::State {
   explicit State(shell::Shell& s) : shell(s) {}
 
+  // Runs the oldest batch of the web view; one flush is posted per batch.
   void flush(const std::string& webviewLabel) {
-    std::vector<std::string> scripts;
+    Batch batch;
     {
       std::lock_guard lock(mutex);
       auto found = pending.find(webviewLabel);
-      if (found == pending.end()) return;
-      scripts = std::move(found->second);
-      pending.erase(found);
+      if (found == pending.end() || found->second.empty()) return;
+      batch = std::move(found->second.front());
+      found->second.pop_front();
+      if (found->second.empty()) pending.erase(found);
     }
     auto* webview = shell.webview(webviewLabel);
     if (!webview) return;
+    const auto& scripts = batch.scripts;
     webview->evaluateScript(scripts.size() == 1 ? scripts.front() : joinScripts(scripts));
   }
 
   shell::Shell& shell;
   std::mutex mutex;
-  std::map<std::string, std::vector<std::string>, std::less<>> pending;
+  std::map<std::string, std::deque<Batch>, std::less<>> pending;
 };
 
 PageScriptQueue::PageScriptQueue(shell::Shell& shell) : state_(std::make_shared<State>(shell)) {}
 
 void PageScriptQueue::evaluate(const std::string& webviewLabel, std::string script) const {
-  bool first = false;
+  bool newBatch = false;
   {
     std::lock_guard lock(state_->mutex);
-    auto& queued = state_->pending[webviewLabel];
-    first = queued.empty();
-    queued.push_back(std::move(script));
+    auto& batches = state_->pending[webviewLabel];
+    newBatch = batches.empty() || batches.back().bytes + script.size() > kBatchBytes;
+    if (newBatch) batches.emplace_back();
+    batches.back().bytes += script.size();
+    batches.back().scripts.push_back(std::move(script));
   }
-  // One flush per batch: later scripts join the batch until it has run.
-  if (first) state_->shell.postToUi([state = state_, webviewLabel] { state->flush(webviewLabel); });
+  // Later scripts join the batch until it has run or is full.
+  if (newBatch) {
+    state_->shell.postToUi([state = state_, webviewLabel] { state->flush(webviewLabel); });
+  }
 }
 
 std::string joinScripts(const std::vector<std::string>& scripts) {

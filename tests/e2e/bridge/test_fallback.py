@@ -98,5 +98,38 @@ def test_iframe_messages_are_dropped_by_the_key(t):
     check("guessed" not in program.stderr_text(), "stderr shows no key")
 
 
+# Many calls in flight on the message channel, the first answer's callback
+# throwing: answers that reach the page together must all still arrive.
+BURST_PAGE = """<script>
+var realFetch = window.fetch;
+window.fetch = function (url) {
+  if (String(url).indexOf('ipc:') === 0) return Promise.reject(new TypeError('blocked for the test'));
+  return realFetch.apply(window, arguments);
+};
+console.warn = function () {};
+var internals = window.__KOVRA_INTERNALS__;
+(async function () {
+  await internals.invoke('plugin:test|noop');  // now on the message channel
+  var thrown = internals.transformCallback(function () { throw new Error('page bug'); }, true);
+  internals.postMessage({cmd: 'plugin:test|noop', callback: thrown, error: thrown, payload: {},
+                         options: {}});
+  var calls = [];
+  for (var i = 0; i < 300; i++) calls.push(internals.invoke('plugin:test|echo', {n: i}));
+  var answers = await Promise.all(calls);
+  report({count: answers.length, inOrder: answers.every(function (a, i) { return a.n === i; }),
+          thrownLeft: internals.callbacks.has(thrown)});
+})().catch(function (e) { report({failed: String(e)}); });
+</script>"""
+
+
+def test_a_burst_of_answers_survives_a_throwing_callback(t):
+    add_bridge_page(t.server, "/", BURST_PAGE)
+    start_host(t, t.server.url("/"))
+    seen = t.server.wait_for_report(60)
+    check_equal(seen, {"count": 300, "inOrder": True, "thrownLeft": False},
+                "every answer arrived after the throwing one")
+
+
 if __name__ == "__main__":
-    run_tests([test_switch_to_the_message_channel, test_iframe_messages_are_dropped_by_the_key])
+    run_tests([test_switch_to_the_message_channel, test_iframe_messages_are_dropped_by_the_key,
+               test_a_burst_of_answers_survives_a_throwing_callback])

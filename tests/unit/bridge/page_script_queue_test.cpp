@@ -38,6 +38,17 @@ TEST_F(PageScriptBatches, ScriptsQueuedInOneTurnRunAsOneInOrder) {
   EXPECT_EQ(scripts()[1], "fourth()");
 }
 
+TEST_F(PageScriptBatches, AFullBatchLeavesTheNextScriptToANewOneInOrder) {
+  const std::string large(700 * 1024, ' ');
+  page.evaluate("main", "one()" + large);
+  page.evaluate("main", "two()" + large);
+  page.evaluate("main", "three()");
+  shell.drain();
+  ASSERT_EQ(scripts().size(), 2u);
+  EXPECT_EQ(scripts()[0], "one()" + large);
+  EXPECT_EQ(scripts()[1], joinScripts({"two()" + large, "three()"}));
+}
+
 TEST_F(PageScriptBatches, EachScriptIsGuardedAndLineCommentsStayInside) {
   const auto joined = joinScripts({"a() // note", "b()"});
   EXPECT_EQ(joined, "try {\na() // note\n} catch (_) {}\ntry {\nb()\n} catch (_) {}\n");
