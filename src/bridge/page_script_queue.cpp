@@ -64,16 +64,21 @@ void PageScriptQueue::evaluate(const std::string& webviewLabel, std::string scri
 }
 
 std::string joinScripts(const std::vector<std::string>& scripts) {
+  // What a script throws is reported to the page as it would be from an
+  // evaluation of its own, and the scripts after it still run.
+  static constexpr std::string_view kOpen = "try {\n";
+  static constexpr std::string_view kClose =
+      "\n} catch (e) { try { reportError(e); } catch (_) {} }\n";
   std::size_t size = 0;
-  for (const auto& script : scripts) size += script.size() + 24;
+  for (const auto& script : scripts) size += kOpen.size() + script.size() + kClose.size();
   std::string joined;
   joined.reserve(size);
   for (const auto& script : scripts) {
-    // A line break before the closing brace ends any line comment the
+    // The line break before the closing brace ends any line comment the
     // script may close with.
-    joined += "try {\n";
+    joined += kOpen;
     joined += script;
-    joined += "\n} catch (_) {}\n";
+    joined += kClose;
   }
   return joined;
 }

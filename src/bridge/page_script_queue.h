@@ -27,9 +27,9 @@ class PageScriptQueue {
   std::shared_ptr<State> state_;
 };
 
-// Several scripts as one. Each runs in its own guard, so a script that
-// throws does not keep the ones after it from running, as separate
-// evaluations would not.
+// Several scripts as one. Each runs in its own guard: a script that throws
+// has its exception reported to the page and does not keep the ones after it
+// from running, as with separate evaluations.
 std::string joinScripts(const std::vector<std::string>& scripts);
 
 }  // namespace vorn::bridge

@@ -71,7 +71,8 @@ std::expected<BridgeBody, std::string> decodeBody(std::string_view contentType,
                                                   const std::optional<std::string>& body) {
   if (contentType == kOctetStream) {
     const std::string_view bytes = body ? std::string_view(*body) : std::string_view{};
-    return BridgeBody(Bytes(bytes.begin(), bytes.end()));
+    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return BridgeBody(Bytes(first, first + bytes.size()));  // one block copy
   }
   if (contentType == kJson) {
     if (!body || body->empty()) return BridgeBody(Json::object());
@@ -175,7 +176,9 @@ shell::SchemeResponse renderPrimaryAnswer(const BridgeResponse& response) {
   if (const auto* err = std::get_if<BridgeErr>(&response)) return errorAnswer(err->value);
   const auto& body = std::get<BridgeOk>(response).body;
   if (const auto* bytes = std::get_if<Bytes>(&body)) {
-    return withResult("ok", kOctetStream, std::string(bytes->begin(), bytes->end()));
+    // One block copy; a copy through the iterators would go byte by byte.
+    return withResult("ok", kOctetStream,
+                      std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   }
   auto text = toJsonText(std::get<Json>(body));
   if (!text) return errorAnswer(Json(std::move(text.error())));

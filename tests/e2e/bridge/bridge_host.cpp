@@ -15,6 +15,7 @@
 //   VORN_BRIDGE_HOST_TRUST_CERT  PEM file of a test server's certificate
 //   VORN_BRIDGE_HOST_TRUST_HOST  the host it is accepted for (default 127.0.0.1)
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,19 @@ class RecordingModule : public bridge::Module {
   Recorder& recorder_;
 };
 
+// 0, 1, ..., 255, 0, 1, ...: laid out in blocks, as cheap to make as the
+// floor's fixed bytes.
+Bytes countingBytes(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < std::min<std::size_t>(size, 256); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i);
+  }
+  for (std::size_t done = 256; done < size; done *= 2) {
+    std::copy_n(bytes.begin(), std::min(done, size - done), bytes.begin() + done);
+  }
+  return bytes;
+}
+
 Json argument(const bridge::CommandCall& call, const char* name) {
   const auto* body = std::get_if<Json>(&call.request.body);
   if (!body || !body->is_object() || !body->contains(name)) return Json();
@@ -94,9 +108,7 @@ class TestModule : public bridge::Module {
       for (const auto& header : call.request.headers) headers[header.name] = header.value;
       call.responder.respond(bridge::ok(headers));
     } else if (command == "raw") {
-      Bytes bytes(argument(call, "size").get<std::size_t>());
-      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
-      call.responder.respond(bridge::ok(std::move(bytes)));
+      call.responder.respond(bridge::ok(countingBytes(argument(call, "size").get<std::size_t>())));
     } else if (command == "fail") {
       call.responder.respond(bridge::fail("test failure"));
     } else if (command == "later") {
@@ -128,9 +140,7 @@ class TestModule : public bridge::Module {
         if (message.contains("json")) {
           (void)sender->send(Json(std::string(message["json"].get<std::size_t>() - 2, 'j')));
         } else {
-          Bytes bytes(message["raw"].get<std::size_t>());
-          for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
-          (void)sender->send(std::move(bytes));
+          (void)sender->send(countingBytes(message["raw"].get<std::size_t>()));
         }
       }
       sender.reset();  // the end record

@@ -107,6 +107,13 @@ window.fetch = function (url) {
   return realFetch.apply(window, arguments);
 };
 console.warn = function () {};
+// The throw reaches the page as an error event, as from an evaluation of its
+// own; kept from the harness's reporter, which would end the test.
+var pageErrors = [];
+window.addEventListener('error', function (event) {
+  pageErrors.push(event.message);
+  event.stopImmediatePropagation();
+}, true);
 var internals = window.__KOVRA_INTERNALS__;
 (async function () {
   await internals.invoke('plugin:test|noop');  // now on the message channel
@@ -117,7 +124,7 @@ var internals = window.__KOVRA_INTERNALS__;
   for (var i = 0; i < 300; i++) calls.push(internals.invoke('plugin:test|echo', {n: i}));
   var answers = await Promise.all(calls);
   report({count: answers.length, inOrder: answers.every(function (a, i) { return a.n === i; }),
-          thrownLeft: internals.callbacks.has(thrown)});
+          thrownLeft: internals.callbacks.has(thrown), pageErrors: pageErrors});
 })().catch(function (e) { report({failed: String(e)}); });
 </script>"""
 
@@ -126,8 +133,9 @@ def test_a_burst_of_answers_survives_a_throwing_callback(t):
     add_bridge_page(t.server, "/", BURST_PAGE)
     start_host(t, t.server.url("/"))
     seen = t.server.wait_for_report(60)
-    check_equal(seen, {"count": 300, "inOrder": True, "thrownLeft": False},
-                "every answer arrived after the throwing one")
+    check_equal(seen, {"count": 300, "inOrder": True, "thrownLeft": False,
+                       "pageErrors": ["Error: page bug"]},
+                "every answer arrived after the throwing one, which was reported")
 
 
 if __name__ == "__main__":

@@ -51,7 +51,8 @@ TEST_F(PageScriptBatches, AFullBatchLeavesTheNextScriptToANewOneInOrder) {
 
 TEST_F(PageScriptBatches, EachScriptIsGuardedAndLineCommentsStayInside) {
   const auto joined = joinScripts({"a() // note", "b()"});
-  EXPECT_EQ(joined, "try {\na() // note\n} catch (_) {}\ntry {\nb()\n} catch (_) {}\n");
+  const std::string guard = "} catch (e) { try { reportError(e); } catch (_) {} }\n";
+  EXPECT_EQ(joined, "try {\na() // note\n" + guard + "try {\nb()\n" + guard);
 }
 
 TEST_F(PageScriptBatches, WebViewsKeepSeparateBatchesAndAGoneViewGetsNothing) {
