@@ -18,19 +18,16 @@ std::string_view shortPath(std::string_view path) {
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
-void writeAll(const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, data, left);
+}  // namespace
+
+void writeToStderr(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
-    data += n;
-    left -= static_cast<std::size_t>(n);
+    text.remove_prefix(static_cast<std::size_t>(n));
   }
 }
-
-}  // namespace
 
 std::string fatalReport(std::string_view threadName, std::string_view message,
                         const std::source_location& where) {
@@ -45,7 +42,7 @@ std::string fatalReport(std::string_view threadName, std::string_view message,
 }
 
 void fatal(std::string_view message, std::source_location where) {
-  writeAll(fatalReport(currentThreadName(), message, where));
+  writeToStderr(fatalReport(currentThreadName(), message, where));
   std::abort();
 }
 

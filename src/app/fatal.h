@@ -12,6 +12,10 @@ namespace vorn::app {
 [[noreturn]] void fatal(std::string_view message,
                         std::source_location where = std::source_location::current());
 
+// Writes all of `text` to standard error, unbuffered; gives up only on an
+// error other than an interrupted call.
+void writeToStderr(std::string_view text);
+
 // The report text `fatal` writes (without aborting), for tests.
 std::string fatalReport(std::string_view threadName, std::string_view message,
                         const std::source_location& where);

@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 
@@ -20,14 +18,6 @@ namespace vorn::app {
 namespace {
 
 constexpr std::string_view kCloudHost = VORN_CLOUD_HOST;
-
-void writeToStderr(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 ConfigRecords buildRecordsOnWorker(CapabilityBuilder capabilities) {
   std::optional<ConfigRecords> records;
@@ -105,16 +95,16 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
       .bridgeKey = std::move(*bridgeKey),
       .bootstrapScript = std::move(bootstrapScript),
   });
-  bridge::registerCoreModules(bridge.modules(), bridge::ModuleContext{
-                                                    .shell = *shell,
-                                                    .config = records.app,
-                                                    .resources = resources,
-                                                    .prepareWebView =
-                                                        [&bridge](shell::WebViewSpec& spec,
-                                                                  std::string_view windowLabel) {
-                                                          bridge.prepareWebView(spec, windowLabel);
-                                                        },
-                                                });
+  bridge::registerCoreModules(
+      bridge.modules(), bridge::ModuleContext{
+                            .shell = *shell,
+                            .config = records.app,
+                            .resources = resources,
+                            .prepareWebView =
+                                [&bridge](shell::WebViewSpec& spec, std::string_view windowLabel) {
+                                  bridge.prepareWebView(spec, windowLabel);
+                                },
+                        });
   bridgeForHook = &bridge;
   auto status = shell->run([&] {
     if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));

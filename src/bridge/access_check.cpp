@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "bridge/dispatch.h"
 #include "support/url/url.h"
 
 namespace vorn::bridge {
@@ -16,7 +17,6 @@ struct Caller {
 
 namespace {
 
-constexpr std::string_view kModulePrefix = "plugin:";
 constexpr std::string_view kAppContentScheme = "kovra";
 constexpr std::string_view kAppContentHost = "localhost";
 
@@ -116,7 +116,7 @@ std::expected<std::vector<const config::CommandGrant*>, std::string> AccessCheck
   if (cmd == kChannelFetchKey) return std::vector<const config::CommandGrant*>{};
 
   AccessDecision decision = decide(cmd, pageUrl, windowLabel, webviewLabel);
-  bool applicationKey = !cmd.starts_with(kModulePrefix);
+  bool applicationKey = !cmd.starts_with(kModuleKeyPrefix);
   // A local page may reach the application's own commands unchecked while the
   // application declares no table for them; dispatch then answers.
   if (applicationKey && decision.caller == CallerOrigin::Local &&

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/bootstrap.h"
 #include "config/capability_set.h"
 
 namespace vorn::bridge {
@@ -19,7 +20,7 @@ struct Caller;
 
 // The channel data fetch passes whatever the rules say: the channel keeps its
 // own per-page state.
-inline constexpr std::string_view kChannelFetchKey = "plugin:__KOVRA_CHANNEL__|fetch";
+inline constexpr std::string_view kChannelFetchKey = kChannelFetchCommand;
 
 // Which page addresses count as the application's own content, beside the
 // app content origin "kovra://localhost".

@@ -1,7 +1,6 @@
 #include "bridge/channel.h"
 
 #include "bridge/bootstrap.h"
-#include "bridge/fallback_channel.h"
 #include "bridge/json_text.h"
 #include "bridge/wire_text.h"
 #include "shell/shell.h"
@@ -12,15 +11,6 @@ namespace {
 std::string runCallback(std::uint32_t channelId, const std::string& record) {
   return "window.__KOVRA_INTERNALS__.runCallback(" + std::to_string(channelId) + ", " + record +
          ")";
-}
-
-std::string bytesArray(const Bytes& bytes) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) text += ',';
-    text += std::to_string(bytes[i]);
-  }
-  return text + "]";
 }
 
 std::string directMessageScript(std::uint32_t channelId, std::uint32_t index,
@@ -59,7 +49,7 @@ std::string channelMessageScript(std::uint32_t channelId, std::uint32_t index,
                                  const BridgeBody& body) {
   if (const auto* bytes = std::get_if<Bytes>(&body)) {
     return directMessageScript(channelId, index,
-                               "new Uint8Array(" + bytesArray(*bytes) + ").buffer");
+                               "new Uint8Array(" + bytesArrayText(*bytes) + ").buffer");
   }
   return directMessageScript(
       channelId, index, std::get<Json>(body).dump(-1, ' ', false, Json::error_handler_t::replace));

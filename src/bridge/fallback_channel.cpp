@@ -48,16 +48,6 @@ class MessageReader {
   std::string_view text_;
 };
 
-bool isHeaderName(std::string_view name) {
-  static constexpr std::string_view kTokenSymbols = "!#$%&'*+-.^_`|~";
-  if (name.empty()) return false;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!std::isalnum(byte) && kTokenSymbols.find(c) == std::string_view::npos) return false;
-  }
-  return true;
-}
-
 // A header value may not carry line breaks or NUL: they would split headers.
 bool isHeaderValue(std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
@@ -77,7 +67,7 @@ std::expected<void, std::string> readOptions(const Json& options, const MessageR
   for (const auto& [name, value] : headers->items()) {
     if (!value.is_string()) return std::unexpected(reader.invalid(name, value, "a string"));
     const auto& text = value.get_ref<const std::string&>();
-    if (!isHeaderName(name) || !isHeaderValue(text)) {
+    if (!isToken(name) || !isHeaderValue(text)) {
       return std::unexpected("invalid header `" + name + "` `" + text + "`");
     }
     call.headers.push_back({name, text});
@@ -85,7 +75,8 @@ std::expected<void, std::string> readOptions(const Json& options, const MessageR
   return {};
 }
 
-std::expected<BridgeRequest, std::string> readFields(const std::array<const Json*, 6>& fields,
+// Takes the values out of the parsed message rather than copying them.
+std::expected<BridgeRequest, std::string> readFields(const std::array<Json*, 6>& fields,
                                                      const MessageReader& reader) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!fields[i] && kFields[i] != "options") return std::unexpected(reader.missing(kFields[i]));
@@ -93,7 +84,7 @@ std::expected<BridgeRequest, std::string> readFields(const std::array<const Json
   const Json& cmd = *fields[0];
   if (!cmd.is_string()) return std::unexpected(reader.invalid("cmd", cmd, "a string"));
   BridgeRequest call;
-  call.cmd = cmd.get<std::string>();
+  call.cmd = std::move(fields[0]->get_ref<std::string&>());
   for (std::size_t i : {1u, 2u}) {
     const Json& id = *fields[i];
     if (!id.is_number_unsigned() || id.get<std::uint64_t>() > 0xFFFFFFFFull) {
@@ -101,7 +92,7 @@ std::expected<BridgeRequest, std::string> readFields(const std::array<const Json
     }
     (i == 1 ? call.callback : call.error) = id.get<std::uint32_t>();
   }
-  call.body = *fields[3];
+  call.body = std::move(*fields[3]);
   if (fields[4]) {
     if (auto read = readOptions(*fields[4], reader, call); !read) {
       return std::unexpected(std::move(read.error()));
@@ -109,7 +100,7 @@ std::expected<BridgeRequest, std::string> readFields(const std::array<const Json
   }
   const Json& key = *fields[5];
   if (!key.is_string()) return std::unexpected(reader.invalid(kFields[5], key, "a string"));
-  call.bridgeKey = key.get<std::string>();
+  call.bridgeKey = std::move(fields[5]->get_ref<std::string&>());
   return call;
 }
 
@@ -121,7 +112,7 @@ std::expected<BridgeRequest, std::string> decodeFallbackMessage(std::string_view
   auto parsed = parseJsonText(text);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   const MessageReader reader(text);
-  std::array<const Json*, 6> fields{};
+  std::array<Json*, 6> fields{};
   if (parsed->is_object()) {
     for (std::size_t i = 0; i < kFields.size(); ++i) {
       const auto found = parsed->find(kFields[i]);
@@ -166,7 +157,7 @@ std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
     id = callback;
     const auto& body = std::get<BridgeOk>(response).body;
     if (const auto* bytes = std::get_if<Bytes>(&body)) {
-      text = toJsonText(Json(*bytes));
+      text = bytesArrayText(*bytes);
     } else {
       text = toJsonText(std::get<Json>(body));
     }

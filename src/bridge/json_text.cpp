@@ -42,6 +42,18 @@ std::optional<std::size_t> tooDeepAt(std::string_view text) {
 
 }  // namespace
 
+std::string bytesArrayText(const Bytes& bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 4 + 2);
+  text += '[';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(bytes[i]);
+  }
+  text += ']';
+  return text;
+}
+
 std::string endPosition(std::string_view text) {
   std::size_t line = 1;
   std::size_t column = 1;

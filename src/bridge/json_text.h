@@ -22,6 +22,10 @@ std::expected<Json, std::string> parseJsonText(std::string_view text);
 // invalid UTF-8.
 std::expected<std::string, std::string> toJsonText(const Json& value);
 
+// Bytes as the JSON text of an array of their values, e.g. "[0,7,255]",
+// written directly rather than through one JSON value per byte.
+std::string bytesArrayText(const Bytes& bytes);
+
 // Line and column (both from 1) just past the last byte of `text`.
 std::string endPosition(std::string_view text);
 

@@ -36,8 +36,11 @@ struct PageScriptQueue::State {
     }
     auto* webview = shell.webview(webviewLabel);
     if (!webview) return;
-    const auto& scripts = batch.scripts;
-    webview->evaluateScript(scripts.size() == 1 ? scripts.front() : joinScripts(scripts));
+    if (batch.scripts.size() == 1) {
+      webview->evaluateScript(batch.scripts.front());
+    } else {
+      webview->evaluateScript(joinScripts(batch.scripts));
+    }
   }
 
   shell::Shell& shell;

@@ -101,7 +101,7 @@ std::expected<std::string, std::string> serialisedOrigin(std::string_view origin
 std::expected<BridgeRequest, std::string> decodePrimaryRequest(shell::SchemeRequest request) {
   BridgeRequest call;
   call.webviewLabel = request.webviewLabel;
-  call.cmd = percentDecodeLossy(encodedCommand(request.uri));
+  call.cmd = url::percentDecodeLossy(encodedCommand(request.uri));
 
   std::string contentTypeValue(kOctetStream);
   std::string contentType(kOctetStream);

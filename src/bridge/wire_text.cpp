@@ -23,11 +23,6 @@ std::string_view trimOws(std::string_view text) {
   return text;
 }
 
-bool isToken(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return isTokenChar(c); });
-}
-
 // `"..."` with backslash escapes, nothing after the closing quote.
 bool isQuotedString(std::string_view text) {
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
@@ -51,6 +46,11 @@ bool isParameter(std::string_view text) {
 }
 
 }  // namespace
+
+bool isToken(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return isTokenChar(c); });
+}
 
 bool isHeaderText(std::string_view value) {
   return std::all_of(value.begin(), value.end(), [](char c) {
@@ -98,10 +98,6 @@ std::optional<std::string> mediaTypeEssence(std::string_view value) {
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lowered;
-}
-
-std::string percentDecodeLossy(std::string_view text) {
-  return url::toValidUtf8(url::percentDecode(text));
 }
 
 }  // namespace vorn::bridge

@@ -11,6 +11,9 @@
 
 namespace vorn::bridge {
 
+// An HTTP token: a header name, or either half of a media type.
+bool isToken(std::string_view text);
+
 // A header value is readable as text when every byte is a tab or printable
 // ASCII (0x20 to 0x7E).
 bool isHeaderText(std::string_view value);
@@ -22,10 +25,6 @@ std::optional<std::uint32_t> parseDecimalU32(std::string_view text, bool allowPl
 // The media type's "type/subtype", lower-cased, when `value` is a media type
 // (parameters allowed and ignored); nullopt otherwise.
 std::optional<std::string> mediaTypeEssence(std::string_view value);
-
-// Percent-decodes `text` ("%zz" stays as it is) and replaces every invalid
-// UTF-8 sequence of the result with U+FFFD.
-std::string percentDecodeLossy(std::string_view text);
 
 // Replaces every invalid UTF-8 sequence with U+FFFD.
 using url::isValidUtf8;

@@ -47,7 +47,7 @@ std::string requestPathOf(std::string_view uri) {
   uri = uri.substr(0, uri.find_first_of("?#"));
   std::string_view rest = uri.starts_with(kSchemePrefix) ? uri.substr(kSchemePrefix.size()) : "";
   if (rest.ends_with('/')) rest.remove_suffix(1);
-  std::string path = url::toValidUtf8(url::percentDecode(rest));
+  std::string path = url::percentDecodeLossy(rest);
   if (path.empty()) return "index.html";
   if (path.starts_with('/')) path.erase(0, 1);
   return path;
@@ -71,9 +71,8 @@ shell::SchemeResponse answerAppRequest(std::string_view uri, std::string_view wi
   auto served = lookUp(assets, path);
   if (!served) return appSchemeFailure(windowOrigin, "asset not found: " + path);
 
-  std::string body = served->key.size() > 4 && served->key.ends_with(".html")
-                         ? url::toValidUtf8(served->content)
-                         : std::move(served->content);
+  std::string body = served->key.ends_with(".html") ? url::toValidUtf8(served->content)
+                                                    : std::move(served->content);
   std::string_view type = support::contentTypeFor(path, body);
   if (!validHeaderValue(windowOrigin)) {
     return appSchemeFailure(windowOrigin, "invalid header value: " + std::string(kAllowOrigin));

@@ -42,12 +42,19 @@ std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::string
   return body;
 }
 
-void finish(WebKitURISchemeRequest* request, const SchemeResponse& answer) {
-  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+void deleteBody(gpointer body) {
+  delete static_cast<std::string*>(body);
+}
+
+void finish(WebKitURISchemeRequest* request, SchemeResponse answer) {
+  // The engine reads the body from the answer's own buffer, not a copy.
+  auto* body = new std::string(std::move(answer.body));
+  const auto size = body->size();
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, deleteBody, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   g_object_unref(stream);
 
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
@@ -96,7 +103,9 @@ SchemeResponder makeSchemeResponder(WebKitURISchemeRequest* request) {
   return SchemeResponder([pending](SchemeResponse answer) {
     // Answers given inside the engine's callback finish there, without a trip
     // through the main loop; answers from workers are handed to it.
-    runOnMainContext([pending, answer = std::move(answer)] { finish(pending->request, answer); });
+    runOnMainContext([pending, answer = std::move(answer)]() mutable {
+      finish(pending->request, std::move(answer));
+    });
   });
 }
 

@@ -153,4 +153,8 @@ std::string toValidUtf8(std::string_view text) {
   return out;
 }
 
+std::string percentDecodeLossy(std::string_view text) {
+  return toValidUtf8(percentDecode(text));
+}
+
 }  // namespace vorn::url

@@ -30,6 +30,9 @@ std::string percentDecode(std::string_view text);
 // Replaces every byte sequence that is not valid UTF-8 by U+FFFD, as the
 // UTF-8 decoder of the Encoding Standard does.
 std::string toValidUtf8(std::string_view text);
+
+// percentDecode, then toValidUtf8: decoded text that is safe to show.
+std::string percentDecodeLossy(std::string_view text);
 bool isValidUtf8(std::string_view text);
 
 }  // namespace vorn::url

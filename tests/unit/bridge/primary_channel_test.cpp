@@ -48,6 +48,29 @@ TEST(PrimaryDecoding, ReadsEveryField) {
   ASSERT_NE(shell::findHeader(call->headers, "X-Extra"), nullptr);
 }
 
+// Calls alternate between origins: each is read from its own header, never
+// from the previous call's.
+TEST(PrimaryDecoding, EachCallCarriesItsOwnOrigin) {
+  const std::pair<std::string, std::string> sequence[] = {
+      {"http://127.0.0.1:8000", "http://127.0.0.1:8000/"},
+      {"https://evil.example", "https://evil.example/"},
+      {"http://127.0.0.1:8000", "http://127.0.0.1:8000/"},
+      {"kovra://localhost", "kovra://localhost"},
+  };
+  for (const auto& [origin, url] : sequence) {
+    auto request = validPost();
+    setHeader(request, "Origin", origin);
+    auto call = decodePrimaryRequest(request);
+    ASSERT_TRUE(call) << call.error();
+    EXPECT_EQ(call->url, url) << origin;
+  }
+  auto request = validPost();
+  setHeader(request, "Origin", "not a url");
+  auto call = decodePrimaryRequest(request);
+  ASSERT_FALSE(call);
+  EXPECT_EQ(call.error(), "Origin header is not a valid URL");
+}
+
 TEST(PrimaryDecoding, CommandIsPercentDecodedWithInvalidUtf8Replaced) {
   auto request = validPost();
   request.uri = "ipc://localhost/a%20b%C3%A9%FF%zz?query#hash";
