@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "shell/gtk/dark_preference.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
@@ -149,17 +150,7 @@ class GtkShell : public Shell {
     hiddenByApp_.clear();
   }
 
-  void setAppTheme(std::optional<Theme> theme) override {
-    GtkSettings* gtkSettings = gtk_settings_get_default();
-    if (!gtkSettings) return;
-    if (!systemPrefersDark_) {
-      gboolean prefersDark = FALSE;
-      g_object_get(gtkSettings, "gtk-application-prefer-dark-theme", &prefersDark, nullptr);
-      systemPrefersDark_ = prefersDark != FALSE;
-    }
-    const bool dark = theme ? *theme == Theme::Dark : *systemPrefersDark_;
-    g_object_set(gtkSettings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
-  }
+  void setAppTheme(std::optional<Theme> theme) override { applyDarkPreference(theme); }
 
   // Every web view here uses the one persistent store of the application,
   // which has no identifier; there are no identified stores to list.
@@ -254,7 +245,6 @@ class GtkShell : public Shell {
   WebKitWebContext* context_ = nullptr;
   std::set<std::string> registeredSchemes_;
   std::set<std::string> hiddenByApp_;
-  std::optional<bool> systemPrefersDark_;
   std::vector<std::unique_ptr<GtkShellWindow>> windows_;
   std::vector<std::unique_ptr<GtkShellWindow>> retired_;
   std::function<void(const std::string&)> webviewDestroyed_;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/gtk/dark_preference.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
 #include "shell/gtk/rgba_pixbuf.h"
@@ -590,13 +591,7 @@ void GtkShellWindow::setTheme(std::optional<Theme> theme) {
   controls().theme = theme;
   // GTK 3 has no dark variant per window: the preference is the
   // application's.
-  if (GtkSettings* settings = gtk_settings_get_default()) {
-    if (theme) {
-      g_object_set(settings, "gtk-application-prefer-dark-theme", *theme == Theme::Dark, nullptr);
-    } else {
-      gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
-    }
-  }
+  applyDarkPreference(theme);
 }
 
 void GtkShellWindow::setTitleBarStyle(TitleBarStyle style) {

@@ -85,8 +85,9 @@ void reply(vorn::shell::WebView& view, const Json& value) {
 // Messages: "destroy" closes the sender's window, "keep-open-once" declines
 // the next close request, "request-close" asks the sender's window to close, "quit" quits,
 // "open:<label>:<url>" opens another window, "hide-all" / "show-all" and "theme:dark|light|system"
-// call the app-wide controls, "from-worker:<text>" answers from a worker thread, any other text is
-// echoed with the page address.
+// call the app-wide controls, "window-theme:dark|light|system" the sender's window's theme,
+// "from-worker:<text>" answers from a worker thread, any other text is echoed with the page
+// address.
 void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
   vorn::shell::WebView* view = shell.webview(label);
   if (!view) return;
@@ -124,6 +125,13 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
     reply(*view, {{"opened", created.has_value()}, {"error", created ? "" : created.error()}});
   } else if (text == "hide-all" || text == "show-all") {
     shell.setAllWindowsVisible(text == "show-all");
+    reply(*view, {{"done", text}});
+  } else if (text.starts_with("window-theme:")) {
+    const auto name = text.substr(13);
+    shell.window(view->windowLabel())
+        ->setTheme(name == "dark"    ? std::optional(vorn::shell::Theme::Dark)
+                   : name == "light" ? std::optional(vorn::shell::Theme::Light)
+                                     : std::nullopt);
     reply(*view, {{"done", text}});
   } else if (text.starts_with("theme:")) {
     const auto name = text.substr(6);

@@ -39,5 +39,17 @@ def test_forced_theme_reaches_the_page(t):
                 "prefers-color-scheme after each theme call")
 
 
+def test_system_theme_after_a_window_forced_one(t):
+    # A window's forced theme must not be taken for the desktop's own.
+    t.server.add_page("/", CONTROL_PAGE % ('["window-theme:dark", "theme:system"]', 300))
+    t.start_driver(t.server.url("/"))
+    system = t.server.wait_for_report(60, lambda r: "start" in r)["dark"]
+    seen = [(r["reply"]["done"], r["dark"])
+            for r in (t.server.wait_for_report(30, lambda r: "reply" in r) for _ in range(2))]
+    check_equal(seen, [("window-theme:dark", True), ("theme:system", system)],
+                "prefers-color-scheme after a window theme, then the system's")
+
+
 if __name__ == "__main__":
-    run_tests([test_hide_all_then_show_all, test_forced_theme_reaches_the_page])
+    run_tests([test_hide_all_then_show_all, test_forced_theme_reaches_the_page,
+               test_system_theme_after_a_window_forced_one])
