@@ -88,6 +88,29 @@ TEST_F(CreationTest, WindowCreateMakesAnEmptyWindowWithTheRecordApplied) {
   EXPECT_TRUE(prepared.empty());
 }
 
+TEST_F(CreationTest, WindowCreateAppliesTheRemainingExtras) {
+  ASSERT_TRUE(callCommand(*windows, "create",
+                          {{"options",
+                            {{"label", "extras"},
+                             {"center", true},
+                             {"maximized", true},
+                             {"fullscreen", true},
+                             {"skipTaskbar", true},
+                             {"minimizable", false},
+                             {"closable", false}}}})
+                  .ok);
+  testing::FakeWindow* extras = shell.fakeWindow("extras");
+  ASSERT_NE(extras, nullptr);
+  using shell::WindowAction;
+  using shell::WindowToggle;
+  EXPECT_EQ(extras->performed, (std::vector{WindowAction::Center, WindowAction::Maximize}));
+  EXPECT_EQ(extras->toggles[WindowToggle::Fullscreen], true);
+  EXPECT_EQ(extras->toggles[WindowToggle::SkipTaskbar], true);
+  EXPECT_EQ(extras->toggles[WindowToggle::Minimizable], false);
+  EXPECT_EQ(extras->toggles[WindowToggle::Closable], false);
+  EXPECT_FALSE(extras->toggles.contains(WindowToggle::Maximizable));
+}
+
 TEST_F(CreationTest, CreationRecordsAreCheckedFirst) {
   const std::pair<Json, std::string> cases[] = {
       {Json{{"label", "main"}}, "a window with label `main` already exists"},
@@ -135,6 +158,17 @@ TEST_F(CreationTest, WebviewWindowGetsItsOwnPreparedWebView) {
   EXPECT_EQ(
       callCommand(*webviews, "create_webview_window", {{"options", {{"label", "side"}}}}).value,
       "a webview with label `side` already exists");
+}
+
+TEST_F(CreationTest, AWebViewSizeNeedsBothWidthAndHeight) {
+  const Answer answer =
+      callCommand(*webviews, "create_webview",
+                  {{"windowLabel", "main"}, {"options", {{"label", "half"}, {"width", 200}}}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_TRUE(answer.value.get<std::string>().starts_with(
+      "invalid args `options` for command `create_webview`: "))
+      << answer.value;
+  EXPECT_EQ(shell.fakeWebView("half"), nullptr);
 }
 
 TEST_F(CreationTest, CreateWebviewPlacesASecondWebViewInAWindow) {
