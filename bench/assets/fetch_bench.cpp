@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "bridge/app_content_handler.h"
+#include "bridge/init_scripts.h"
 #include "config/app_scheme.h"
 #include "config/packaged_assets.h"
 #include "shell/gtk/gtk_shell.h"
@@ -89,7 +90,7 @@ addEventListener('load', async function () {
     concurrentPerSecond =
         Math.max(concurrentPerSecond, done / ((performance.now() - start) / 1000));
   }
-  window.webkit.messageHandlers.ipc.postMessage(
+  window.ipc.postMessage(
       JSON.stringify({sequentialPerSecond, concurrentPerSecond, bad}));
 });
 )JS";
@@ -119,6 +120,7 @@ int runShell(const Options& options) {
     shell::WebViewSpec view;
     view.label = "main";
     view.url = kAddress;
+    view.initScripts.push_back({bridge::channelObjectScript(), true});
     view.initScripts.push_back({pageScript(options), true});
     std::string origin = bridge::windowOriginOf(view.url);
     if (options.mode == Mode::ShellOnUi) {

@@ -4,6 +4,7 @@
 #include "bridge/platform_name.h"
 #include "bridge/script_value.h"
 #include "page_scripts.h"
+#include "shell/shell.h"
 
 namespace vorn::bridge {
 namespace {
@@ -59,15 +60,18 @@ std::string wrapped(std::string_view script) {
 
 }  // namespace
 
-std::string_view channelObjectScript() {
-  return scripts::ipcChannel;
+std::string channelObjectScript() {
+  std::string text(scripts::ipcChannel);
+  replaceAll(text, "__TEMPLATE_message_event__",
+             scriptValue(Json(std::string(shell::kScriptMessageEvent))));
+  return text;
 }
 
 std::vector<shell::InitScript> assembleInitScripts(InitScriptInputs inputs) {
   std::vector<shell::InitScript> list;
   auto add = [&list](std::string source) { list.push_back({std::move(source), true}); };
 
-  add(std::string(scripts::ipcChannel));
+  add(channelObjectScript());
   add(std::string(scripts::internals));
   add(std::string(inputs.bootstrapScript));
   add(metadataScript(inputs.windowLabel, inputs.webviewLabel));

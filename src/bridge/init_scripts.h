@@ -31,8 +31,8 @@ inline constexpr std::string_view kPathDelimiter = ":";
 // then zoom keys when asked for.
 std::vector<shell::InitScript> assembleInitScripts(InitScriptInputs inputs);
 
-// The channel object's script alone: the web view layer installs it with its
-// "ipc" message handler.
-std::string_view channelObjectScript();
+// The channel object's script alone: `window.ipc`, whose `postMessage` hands
+// its text to the web view's "ipc" message handler.
+std::string channelObjectScript();
 
 }  // namespace vorn::bridge

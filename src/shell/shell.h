@@ -18,8 +18,15 @@
 namespace vorn::shell {
 
 // Receives a text posted to the web view's "ipc" message handler, with the
-// web view's current address (the engine does not say which frame posted).
+// address of the document that posted it (always the top frame's).
 using ScriptMessageHandler = std::function<void(std::string text, std::string pageUrl)>;
+
+// The top frame of a page posts to the "ipc" message handler by dispatching a
+// CustomEvent of this type on its own window, the text as `detail`. The
+// backend keeps the handler where no page script reaches it and relays these
+// events from the top frame only: frames of other origins cannot dispatch
+// events on the top window, so sub-frames never reach the handler.
+inline constexpr std::string_view kScriptMessageEvent = "kovra-ipc-message";
 
 struct WebViewSpec {
   std::string label;

@@ -1,5 +1,8 @@
 #include "shell/gtk/gtk_web_view.h"
 
+#include <optional>
+#include <utility>
+
 #include "shell/gtk/main_context_task.h"
 
 namespace vorn::shell::gtk {
@@ -7,6 +10,22 @@ namespace {
 
 constexpr const char* kSelfKey = "vorn-shell-webview";
 constexpr const char* kMessageHandler = "ipc";
+constexpr const char* kBridgeWorld = "vorn-bridge";
+
+// Runs in the bridge's world of the top frame: page scripts cannot see or
+// replace anything here. It passes on what the page dispatched, with the
+// address of the document it came from.
+std::string relayScript() {
+  std::string eventType(kScriptMessageEvent);
+  return "(function () {\n"
+         "  const handler = window.webkit.messageHandlers.ipc;\n"
+         "  window.addEventListener('" +
+         eventType +
+         "', function (event) {\n"
+         "    handler.postMessage({ url: location.href, text: event.detail });\n"
+         "  });\n"
+         "})();\n";
+}
 
 WebKitSettings* makeSettings() {
   WebKitSettings* settings = webkit_settings_new();
@@ -63,20 +82,52 @@ void GtkShellWebView::addUserScripts(WebKitUserContentManager* scripts) const {
 
 void GtkShellWebView::connectMessageHandler(WebKitUserContentManager* scripts) {
   if (!spec_.ipcHandler) return;
-  // Connect before registering so no message can slip in between.
+  // The handler exists only in the bridge's own script world, and only the
+  // top frame gets that world's relay: no frame, and no page script, can
+  // post to it directly. Connect before registering so no message slips in.
   g_signal_connect(scripts, "script-message-received::ipc", G_CALLBACK(onScriptMessage), this);
-  webkit_user_content_manager_register_script_message_handler(scripts, kMessageHandler);
+  webkit_user_content_manager_register_script_message_handler_in_world(scripts, kMessageHandler,
+                                                                       kBridgeWorld);
+  const std::string relay = relayScript();
+  WebKitUserScript* userScript = webkit_user_script_new_for_world(
+      relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(scripts, userScript);
+  webkit_user_script_unref(userScript);
 }
+
+namespace {
+
+// The relay's record: {url, text} when both are texts; nothing otherwise.
+std::optional<std::pair<std::string, std::string>> readRelayed(JSCValue* record) {
+  if (!jsc_value_is_object(record)) return std::nullopt;
+  auto member = [record](const char* name) -> std::optional<std::string> {
+    JSCValue* value = jsc_value_object_get_property(record, name);
+    std::optional<std::string> text;
+    if (jsc_value_is_string(value)) {
+      gchar* chars = jsc_value_to_string(value);
+      text = chars;
+      g_free(chars);
+    }
+    g_object_unref(value);
+    return text;
+  };
+  auto url = member("url");
+  auto text = member("text");
+  if (!url || !text || !g_utf8_validate(url->data(), static_cast<gssize>(url->size()), nullptr)) {
+    return std::nullopt;
+  }
+  return std::pair{std::move(*url), std::move(*text)};
+}
+
+}  // namespace
 
 void GtkShellWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                       gpointer data) {
   auto* self = static_cast<GtkShellWebView*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_string(value)) return;  // the channel carries text only
-  gchar* text = jsc_value_to_string(value);
-  std::string message(text);
-  g_free(text);
-  self->spec_.ipcHandler(std::move(message), self->url());
+  auto relayed = readRelayed(webkit_javascript_result_get_js_value(result));
+  if (!relayed) return;  // the channel carries text only
+  self->spec_.ipcHandler(std::move(relayed->second), std::move(relayed->first));
 }
 
 std::string GtkShellWebView::url() const {

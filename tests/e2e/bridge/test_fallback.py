@@ -74,14 +74,19 @@ def test_switch_to_the_message_channel(t):
 
 
 FRAME_PAGE = """<!doctype html><script>
-window.webkit.messageHandlers.ipc.postMessage(JSON.stringify(
-  {cmd: 'plugin:test|echo', callback: 1, error: 2, payload: {}, __KOVRA_INVOKE_KEY__: 'guessed'}));
-parent.postMessage('posted', '*');
+var out = {handler: !!(window.webkit && window.webkit.messageHandlers &&
+                       window.webkit.messageHandlers.ipc),
+           ipc: typeof window.ipc};
+var text = JSON.stringify(
+  {cmd: 'plugin:test|echo', callback: 1, error: 2, payload: {}, __KOVRA_INVOKE_KEY__: 'guessed'});
+try { parent.dispatchEvent(new CustomEvent('kovra-ipc-message', {detail: text})); out.relayed = true; }
+catch (e) { out.relayed = false; }
+parent.postMessage(out, '*');
 </script>"""
 
 FRAME_HOST_PAGE = """<script>
-window.addEventListener('message', function () {
-  setTimeout(function () { report({iframe: 'posted'}); }, 500);
+window.addEventListener('message', function (event) {
+  setTimeout(function () { report({iframe: event.data}); }, 500);
 });
 var frame = document.createElement('iframe');
 frame.src = location.origin.replace('127.0.0.1', 'localhost') + '/frame';
@@ -89,13 +94,14 @@ document.documentElement.appendChild(frame);
 </script>"""
 
 
-def test_iframe_messages_are_dropped_by_the_key(t):
+def test_iframes_find_no_message_handler(t):
     add_bridge_page(t.server, "/", FRAME_HOST_PAGE)
     t.server.add_page("/frame", FRAME_PAGE, with_report=False)
     program = start_host(t, t.server.url("/"))
-    check_equal(t.server.wait_for_report(60), {"iframe": "posted"}, "iframe posted")
-    program.wait_for_stderr("dropped a bridge call that carried a wrong bridge key", 10)
-    check("guessed" not in program.stderr_text(), "stderr shows no key")
+    check_equal(t.server.wait_for_report(60),
+                {"iframe": {"handler": False, "ipc": "undefined", "relayed": False}},
+                "the iframe has no handler and cannot reach the top's")
+    check("wrong bridge key" not in program.stderr_text(), "nothing reached the shell")
 
 
 # Many calls in flight on the message channel, the first answer's callback
@@ -139,5 +145,5 @@ def test_a_burst_of_answers_survives_a_throwing_callback(t):
 
 
 if __name__ == "__main__":
-    run_tests([test_switch_to_the_message_channel, test_iframe_messages_are_dropped_by_the_key,
+    run_tests([test_switch_to_the_message_channel, test_iframes_find_no_message_handler,
                test_a_burst_of_answers_survives_a_throwing_callback])

@@ -39,7 +39,7 @@ function post(path, headers, body) {
     window.ipc.postMessage(text);
   });
   [42, {a: 1}, null].forEach(function (value) {
-    window.webkit.messageHandlers.ipc.postMessage(value);
+    window.ipc.postMessage(value);
   });
   statuses = await Promise.all(sends);
   var started = Date.now();

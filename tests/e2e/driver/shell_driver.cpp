@@ -149,8 +149,16 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
   }
 }
 
+// `window.ipc.postMessage(text)` for the test pages, in the shape the shell
+// relays to the message handler.
+std::string posterScript() {
+  return "window.ipc = {postMessage: function (text) { window.dispatchEvent(new CustomEvent('" +
+         std::string(vorn::shell::kScriptMessageEvent) + "', {detail: text})); }};";
+}
+
 std::vector<vorn::shell::InitScript> testScripts() {
   return {
+      {posterScript(), true},
       {"window.__driverOrder = (window.__driverOrder || []).concat('first');", true},
       {"window.__driverAllFrames = (window.__driverAllFrames || 0) + 1;", false},
       {"window.__driverOrder.push('second');", true},

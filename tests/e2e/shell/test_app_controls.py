@@ -10,7 +10,7 @@ window.__driverReply = function (value) {
   report({reply: value, dark: matchMedia('(prefers-color-scheme: dark)').matches});
   setTimeout(next, %d);
 };
-function next() { if (steps.length) window.webkit.messageHandlers.ipc.postMessage(steps.shift()); }
+function next() { if (steps.length) window.ipc.postMessage(steps.shift()); }
 report({start: true, dark: matchMedia('(prefers-color-scheme: dark)').matches});
 next();
 </script>"""

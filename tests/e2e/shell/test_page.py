@@ -24,7 +24,7 @@ window.__driverReply = function (value) {
   replies.push(value);
   if (replies.length === 2) report(replies);
 };
-var ipc = window.webkit.messageHandlers.ipc;
+var ipc = window.ipc;
 ipc.postMessage({not: 'a string'});
 ipc.postMessage(42);
 ipc.postMessage('hello \\u00e9\\u4e16');

@@ -13,7 +13,7 @@ PAGE = "<!doctype html><title>window</title><p>window test</p>" \
 # Sends one text to the driver's message handler once the page has loaded.
 SEND_PAGE = """<!doctype html><p>send</p><script>
 window.__driverReply = function (value) { report(value); };
-window.webkit.messageHandlers.ipc.postMessage(%s);
+window.ipc.postMessage(%s);
 </script>"""
 
 
@@ -100,10 +100,10 @@ def test_close_request_can_be_declined(t):
 window.__driverReply = function (value) {
   report(value);
   if (value.kept) setTimeout(function () {
-    window.webkit.messageHandlers.ipc.postMessage('request-close');
+    window.ipc.postMessage('request-close');
   }, 1000);
 };
-window.webkit.messageHandlers.ipc.postMessage('keep-open-once');
+window.ipc.postMessage('keep-open-once');
 </script>""")
     program = t.start_driver(t.server.url("/"))
     t.server.wait_for_report(60, lambda r: r.get("done") == "keep-open-once")
@@ -121,10 +121,10 @@ def test_quit_ends_without_asking_the_windows(t):
     t.server.add_page("/", """<!doctype html><script>
 window.__driverReply = function (value) {
   report(value);
-  if (value.opened) window.webkit.messageHandlers.ipc.postMessage('keep-open-once');
-  if (value.done) window.webkit.messageHandlers.ipc.postMessage('quit');
+  if (value.opened) window.ipc.postMessage('keep-open-once');
+  if (value.done) window.ipc.postMessage('quit');
 };
-window.webkit.messageHandlers.ipc.postMessage('open:second:%s');
+window.ipc.postMessage('open:second:%s');
 </script>""" % t.server.url("/second"))
     program = t.start_driver(t.server.url("/"))
     check_equal(program.wait(60), 0, "exit status after quit with two windows open")

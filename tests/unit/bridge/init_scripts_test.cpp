@@ -23,7 +23,7 @@ InitScriptInputs mainWindowInputs() {
 TEST(InitScripts, MainWindowListHasElevenEntriesInOrderAllMainFrameOnly) {
   const auto list = assembleInitScripts(mainWindowInputs());
   ASSERT_EQ(list.size(), 11u);
-  const std::vector<std::string_view> marks{"messageHandlers.ipc",
+  const std::vector<std::string_view> marks{"kovra-ipc-message",
                                             "'isKovra'",
                                             "/*bootstrap*/",
                                             "'metadata'",
