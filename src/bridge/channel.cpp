@@ -21,20 +21,32 @@ std::string directMessageScript(std::uint32_t channelId, std::uint32_t index,
 
 }  // namespace
 
-std::uint32_t ChannelDataQueue::push(BridgeBody body) {
+std::uint32_t ChannelDataQueue::push(std::string webviewLabel, BridgeBody body) {
   const std::uint32_t id = nextId_.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(mutex_);
-  bodies_.insert_or_assign(id, std::move(body));
+  bodies_.insert_or_assign(id, Pending{std::move(webviewLabel), std::move(body)});
   return id;
 }
 
-std::optional<BridgeBody> ChannelDataQueue::take(std::uint32_t id) {
+std::optional<BridgeBody> ChannelDataQueue::take(std::uint32_t id, std::string_view webviewLabel) {
   std::lock_guard lock(mutex_);
   auto found = bodies_.find(id);
-  if (found == bodies_.end()) return std::nullopt;
-  auto body = std::move(found->second);
+  if (found == bodies_.end() || found->second.webviewLabel != webviewLabel) return std::nullopt;
+  auto body = std::move(found->second.body);
   bodies_.erase(found);
   return body;
+}
+
+void ChannelDataQueue::dropFor(std::string_view webviewLabel) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(bodies_, [webviewLabel](const auto& entry) {
+    return entry.second.webviewLabel == webviewLabel;
+  });
+}
+
+std::size_t ChannelDataQueue::size() {
+  std::lock_guard lock(mutex_);
+  return bodies_.size();
 }
 
 std::expected<std::uint32_t, std::string> parseChannelId(std::string_view text) {
@@ -94,7 +106,7 @@ std::expected<void, std::string> ChannelSender::send(BridgeBody body) {
       return deliver(directMessageScript(channelId_, index, *text));
     }
   }
-  const std::uint32_t dataId = queue_->push(std::move(body));
+  const std::uint32_t dataId = queue_->push(webviewLabel_, std::move(body));
   return deliver(channelFetchScript(channelId_, index, dataId));
 }
 

@@ -29,17 +29,28 @@ inline constexpr std::size_t kDirectJsonLimit = 8192;
 inline constexpr std::size_t kDirectRawLimit = 1024;
 
 // Bodies waiting for the page to fetch them, by data id. One per process.
+// A body belongs to the web view it was sent to: only a call from that web
+// view gets it, so an id seen or guessed by another page is useless there.
 class ChannelDataQueue {
  public:
-  // Stores the body under the next data id (wrapping) and returns the id.
-  std::uint32_t push(BridgeBody body);
-  // Removes and returns the body; each body can be taken once.
-  std::optional<BridgeBody> take(std::uint32_t id);
+  // Stores the body for `webviewLabel` under the next data id (wrapping) and
+  // returns the id.
+  std::uint32_t push(std::string webviewLabel, BridgeBody body);
+  // Removes and returns the body when it was sent to `webviewLabel`; each
+  // body can be taken once.
+  std::optional<BridgeBody> take(std::uint32_t id, std::string_view webviewLabel);
+  // Drops what `webviewLabel` has not fetched: its page has gone.
+  void dropFor(std::string_view webviewLabel);
+  std::size_t size();
 
  private:
+  struct Pending {
+    std::string webviewLabel;
+    BridgeBody body;
+  };
   std::atomic<std::uint32_t> nextId_{0};
   std::mutex mutex_;
-  std::map<std::uint32_t, BridgeBody> bodies_;
+  std::map<std::uint32_t, Pending> bodies_;
 };
 
 // "__CHANNEL__:<id>" (a leading '+' on the id accepted) to the id; the error

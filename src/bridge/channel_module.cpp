@@ -12,7 +12,7 @@ bool ChannelModule::handle(CommandCall& call) {
     call.responder.respond(fail("missing channel id header"));
     return true;
   }
-  auto body = queue_->take(*dataId);
+  auto body = queue_->take(*dataId, call.request.webviewLabel);
   call.responder.respond(body ? ok(std::move(*body)) : fail("data not found"));
   return true;
 }

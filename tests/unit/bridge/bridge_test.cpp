@@ -77,7 +77,7 @@ TEST_F(BridgeWiring, CallsPassTheAccessCheckBeforeDispatch) {
   ASSERT_TRUE(fetch);
   EXPECT_EQ(fetch->body, R"("missing channel id header")");
 
-  const auto id = bridge.channels().queue()->push(Json("queued"));
+  const auto id = bridge.channels().queue()->push("main", Json("queued"));
   auto fetched = post("plugin%3A__KOVRA_CHANNEL__%7Cfetch", "https://elsewhere.example",
                       {{"Kovra-Channel-Id", std::to_string(id)}});
   ASSERT_TRUE(fetched);

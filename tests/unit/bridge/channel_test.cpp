@@ -81,8 +81,8 @@ TEST_F(ChannelSending, SmallMessagesGoIntoTheScriptLargeOnesThroughTheQueue) {
             "window.__KOVRA_INTERNALS__.runCallback(9, { message: new "
             "Uint8Array([1,2]).buffer, index: 4 })");
 
-  EXPECT_EQ(channels.queue()->take(0), std::optional<BridgeBody>(queued));
-  EXPECT_EQ(channels.queue()->take(1), std::optional<BridgeBody>(Bytes(1024, 2)));
+  EXPECT_EQ(channels.queue()->take(0, "main"), std::optional<BridgeBody>(queued));
+  EXPECT_EQ(channels.queue()->take(1, "main"), std::optional<BridgeBody>(Bytes(1024, 2)));
 }
 
 TEST_F(ChannelSending, ReleasingTheSenderSendsTheEndRecordWithTheMessageCount) {
@@ -126,20 +126,22 @@ TEST_F(ChannelSending, NothingIsSentOnceTheLoopHasEnded) {
   EXPECT_FALSE((*sender)->send(Json(1)));
 }
 
-TEST(ChannelFetch, HandsOutEachQueuedBodyOnce) {
+TEST(ChannelFetch, HandsOutEachQueuedBodyOnceToItsOwnWebView) {
   auto queue = std::make_shared<ChannelDataQueue>();
   ChannelModule module(queue);
-  const auto id = queue->push(Json{{"big", true}});
+  const auto id = queue->push("main", Json{{"big", true}});
 
-  auto fetch = [&](std::optional<std::string> header) {
+  auto fetch = [&](std::optional<std::string> header, std::string label = "main") {
     std::optional<BridgeResponse> answer;
     CommandCall call;
     call.command = "fetch";
+    call.request.webviewLabel = std::move(label);
     if (header) call.request.headers.push_back({"Kovra-Channel-Id", *header});
     call.responder = Responder([&](BridgeResponse response) { answer = std::move(response); });
     EXPECT_TRUE(module.handle(call));
     return answer;
   };
+  EXPECT_EQ(test::describe(fetch(std::to_string(id), "other")), R"(err "data not found")");
   EXPECT_EQ(test::describe(fetch(std::to_string(id))), R"(ok {"big":true})");
   EXPECT_EQ(test::describe(fetch(std::to_string(id))), R"(err "data not found")");
   for (auto bad : {std::optional<std::string>{}, std::optional<std::string>{"x"},
@@ -150,6 +152,17 @@ TEST(ChannelFetch, HandsOutEachQueuedBodyOnce) {
   CommandCall other;
   other.command = "other";
   EXPECT_FALSE(module.handle(other));
+}
+
+TEST(ChannelFetch, AGoneWebViewsBodiesAreDropped) {
+  ChannelDataQueue queue;
+  const auto first = queue.push("main", Json(1));
+  const auto second = queue.push("side", Json(2));
+  queue.push("main", Json(3));
+  queue.dropFor("main");
+  EXPECT_EQ(queue.size(), 1u);
+  EXPECT_FALSE(queue.take(first, "main"));
+  EXPECT_EQ(queue.take(second, "side"), std::optional<BridgeBody>(Json(2)));
 }
 
 }  // namespace
