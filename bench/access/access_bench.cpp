@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bridge/access_check.h"
+#include "bridge/access/access_check.h"
 
 namespace {
 

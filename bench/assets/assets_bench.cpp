@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "bridge/app_content_handler.h"
-#include "config/app_scheme.h"
+#include "bridge/content/app_content_handler.h"
+#include "bridge/content/app_scheme.h"
 #include "config/packaged_assets.h"
 #include "fakes/fake_shell.h"
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/app_content_handler.h"
-#include "bridge/init_scripts.h"
-#include "config/app_scheme.h"
+#include "bridge/content/app_content_handler.h"
+#include "bridge/content/app_scheme.h"
+#include "bridge/page/init_scripts.h"
 #include "config/packaged_assets.h"
 #include "shell/gtk/gtk_shell.h"
 

@@ -8,10 +8,10 @@
 #include "app/fatal.h"
 #include "app/setup_hook.h"
 #include "app/startup_worker.h"
-#include "bridge/bootstrap.h"
 #include "bridge/bridge.h"
+#include "bridge/dispatch/resource_table.h"
 #include "bridge/modules/core_modules.h"
-#include "bridge/resource_table.h"
+#include "bridge/page/bootstrap.h"
 
 namespace vorn::app {
 

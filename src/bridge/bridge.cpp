@@ -1,12 +1,12 @@
 #include "bridge/bridge.h"
 
-#include "bridge/app_content_handler.h"
-#include "bridge/call_processing.h"
-#include "bridge/channel_module.h"
-#include "bridge/dispatch.h"
-#include "bridge/fallback_channel.h"
-#include "bridge/init_scripts.h"
-#include "bridge/primary_channel.h"
+#include "bridge/content/app_content_handler.h"
+#include "bridge/dispatch/dispatch.h"
+#include "bridge/page/init_scripts.h"
+#include "bridge/transport/call_processing.h"
+#include "bridge/transport/channel_module.h"
+#include "bridge/transport/fallback_channel.h"
+#include "bridge/transport/primary_channel.h"
 
 namespace vorn::bridge {
 namespace {

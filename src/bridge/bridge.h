@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/access_check.h"
-#include "bridge/channel.h"
-#include "bridge/module_registry.h"
+#include "bridge/access/access_check.h"
+#include "bridge/dispatch/module_registry.h"
+#include "bridge/transport/channel.h"
 #include "config/app_config.h"
 #include "config/capability_set.h"
 #include "config/packaged_assets.h"

@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "bridge/command_module.h"
-#include "bridge/image_resource.h"
-#include "bridge/ui_hand_off.h"
-#include "bridge/value_forms.h"
+#include "bridge/dispatch/command_module.h"
+#include "bridge/dispatch/image_resource.h"
+#include "bridge/dispatch/ui_hand_off.h"
+#include "bridge/dispatch/value_forms.h"
 #include "shell/shell.h"
 
 #ifndef VORN_BUNDLE_TYPE

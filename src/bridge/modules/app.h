@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/args.h"
-#include "bridge/module.h"
-#include "bridge/resource_table.h"
+#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/module.h"
+#include "bridge/dispatch/resource_table.h"
 #include "shell/types.h"
 
 namespace vorn::shell {

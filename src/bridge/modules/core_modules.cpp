@@ -6,8 +6,8 @@
 #include "bridge/modules/image.h"
 #include "bridge/modules/path.h"
 #include "bridge/modules/resources.h"
-#include "bridge/modules/webview.h"
-#include "bridge/modules/window.h"
+#include "bridge/modules/window/webview.h"
+#include "bridge/modules/window/window.h"
 #include "config/app_config.h"
 
 #ifndef VORN_RESOURCE_DIR

@@ -1,9 +1,9 @@
 #pragma once
 // The modules every web view can reach: app, path, image and resources.
 
-#include "bridge/module_registry.h"
-#include "bridge/modules/window.h"
-#include "bridge/resource_table.h"
+#include "bridge/dispatch/module_registry.h"
+#include "bridge/dispatch/resource_table.h"
+#include "bridge/modules/window/window.h"
 
 namespace vorn::shell {
 class Shell;

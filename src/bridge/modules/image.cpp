@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/command_module.h"
-#include "bridge/image_resource.h"
-#include "bridge/value_forms.h"
+#include "bridge/dispatch/command_module.h"
+#include "bridge/dispatch/image_resource.h"
+#include "bridge/dispatch/value_forms.h"
 
 namespace vorn::bridge {
 

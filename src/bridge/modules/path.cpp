@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "bridge/command_module.h"
+#include "bridge/dispatch/command_module.h"
 #include "bridge/modules/path_lexical.h"
 
 namespace vorn::bridge {

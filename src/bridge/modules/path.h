@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "bridge/args.h"
-#include "bridge/module.h"
+#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/module.h"
 #include "support/base_dirs.h"
 
 namespace vorn::shell {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "bridge/command_module.h"
+#include "bridge/dispatch/command_module.h"
 
 namespace vorn::bridge {
 

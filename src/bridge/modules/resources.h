@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "bridge/module.h"
-#include "bridge/resource_table.h"
+#include "bridge/dispatch/module.h"
+#include "bridge/dispatch/resource_table.h"
 
 namespace vorn::shell {
 class Shell;

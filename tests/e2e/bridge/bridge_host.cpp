@@ -24,9 +24,9 @@
 #include <thread>
 
 #include "app/bridge_key.h"
-#include "bridge/bootstrap.h"
 #include "bridge/bridge.h"
-#include "bridge/init_scripts.h"
+#include "bridge/page/bootstrap.h"
+#include "bridge/page/init_scripts.h"
 #include "shell/gtk/gtk_shell.h"
 
 namespace {

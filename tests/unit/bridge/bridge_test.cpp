@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "unit/bridge/test_support.h"
 
 namespace vorn::bridge {
 namespace {

@@ -1,0 +1,45 @@
+#include "bridge/dispatch/command_module.h"
+
+#include <exception>
+
+#include "shell/shell.h"
+
+namespace vorn::bridge {
+
+CommandModule::CommandModule(std::string name, shell::Shell& shell,
+                             std::vector<CommandSpec> commands)
+    : name_(std::move(name)), shell_(shell) {
+  for (auto& command : commands) {
+    std::string key = command.name;
+    commands_.insert_or_assign(std::move(key),
+                               std::make_shared<const CommandSpec>(std::move(command)));
+  }
+}
+
+bool CommandModule::handle(CommandCall& call) {
+  auto it = commands_.find(call.command);
+  if (it == commands_.end()) return false;
+  std::shared_ptr<const CommandSpec> command = it->second;
+  if (command->runs == Runs::OnCaller) {
+    runAndAnswer(*command, call);
+    return true;
+  }
+  shell_.postToWorker([command, call = std::move(call)] { runAndAnswer(*command, call); });
+  return true;
+}
+
+void runAndAnswer(const CommandSpec& command, const CommandCall& call) {
+  Reply reply;
+  try {
+    reply = command.run(call);
+  } catch (const std::exception& e) {
+    reply = std::unexpected(std::string(e.what()));
+  }
+  if (reply) {
+    call.responder.respond(ok(std::move(*reply)));
+  } else {
+    call.responder.respond(fail(std::move(reply.error())));
+  }
+}
+
+}  // namespace vorn::bridge

@@ -1,0 +1,25 @@
+#pragma once
+// The module "__KOVRA_CHANNEL__": its one command "fetch" hands a page the
+// channel message queued under the data id in the "Kovra-Channel-Id" header.
+
+#include <memory>
+#include <string_view>
+
+#include "bridge/dispatch/module.h"
+#include "bridge/transport/channel.h"
+
+namespace vorn::bridge {
+
+inline constexpr std::string_view kChannelModuleName = "__KOVRA_CHANNEL__";
+
+class ChannelModule : public Module {
+ public:
+  explicit ChannelModule(std::shared_ptr<ChannelDataQueue> queue) : queue_(std::move(queue)) {}
+  std::string_view name() const override { return kChannelModuleName; }
+  bool handle(CommandCall& call) override;
+
+ private:
+  std::shared_ptr<ChannelDataQueue> queue_;
+};
+
+}  // namespace vorn::bridge

@@ -1,0 +1,47 @@
+#pragma once
+// The message channel: calls arrive as JSON text posted to the web view's
+// "ipc" message handler and are answered by running script in the page.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bridge/bridge_types.h"
+#include "bridge/transport/page_script_queue.h"
+#include "shell/shell.h"
+
+namespace vorn::bridge {
+
+class CallProcessor;
+
+// Longer JSON texts of objects and arrays go into the script through
+// JSON.parse of a string literal, which the engine reads faster.
+inline constexpr std::size_t kParsedLiteralThreshold = 10240;
+inline constexpr std::size_t kMaxScriptStringLength = 1073741821;
+
+// Decodes a posted message into a call; the error is the reader's text (the
+// page sees it after "JSON error: ").
+std::expected<BridgeRequest, std::string> decodeFallbackMessage(std::string_view text,
+                                                                std::string pageUrl,
+                                                                std::string webviewLabel);
+
+// `console.error("JSON error: <text>")` for the page.
+std::string decodeFailureScript(std::string_view text);
+
+// A value's JSON text as a script expression: the text itself, or
+// JSON.parse('...') for long objects and arrays.
+std::string jsonLiteral(const std::string& jsonText);
+
+// The script that hands `response` to the call's callback or error callback.
+std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
+                                 const BridgeResponse& response);
+
+// The "ipc" message handler of the web view `webviewLabel`; answers go out
+// through `scripts`.
+shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, PageScriptQueue scripts,
+                                                std::string webviewLabel,
+                                                std::shared_ptr<const CallProcessor> processor);
+
+}  // namespace vorn::bridge
