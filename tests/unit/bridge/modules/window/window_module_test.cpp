@@ -5,7 +5,7 @@
 
 #include "bridge/dispatch/image_resource.h"
 #include "bridge/modules/window/window.h"
-#include "unit/bridge/modules/window/command_harness.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::bridge {
 namespace {
