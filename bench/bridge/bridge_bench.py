@@ -113,7 +113,7 @@ def fill(page):
 def run(host, display, page, bare, path="/"):
     home = ProgramEnvironment()
     with PageServer() as server:
-        with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "channel.js")) as f:
+        with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "page_api", "channel.js")) as f:
             server.add_page("/channel.js", f.read(), content_type="text/javascript")
         server.add_page("/", fill(page))
         env = Program.build_env(display, home, {"VORN_BRIDGE_HOST_URL": server.url(path),

@@ -1,3 +1,6 @@
+// Entry: the call sender. Rendered once at start-up with the bridge key, the
+// platform name and the channel fetch command; tries the scheme transport
+// first and moves to the message handler for good when it fails.
 (function () {
   // The key and the encoder live in this closure only: no property and no
   // exposed function's source text carries them. The platform name and the
