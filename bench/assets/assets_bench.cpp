@@ -32,7 +32,7 @@ BENCHMARK(BM_AssetLookup);
 // The whole answer for one address: path, lookup, re-encoding, content type.
 void BM_AnswerRequest(benchmark::State& state, const char* uri) {
   for (auto _ : state) {
-    auto response = config::answerAppRequest(uri, "https://cloud.vorn.app", assets());
+    auto response = bridge::answerAppRequest(uri, "https://cloud.vorn.app", assets());
     benchmark::DoNotOptimize(response);
   }
   state.SetItemsProcessed(state.iterations());

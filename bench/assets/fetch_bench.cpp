@@ -126,7 +126,7 @@ int runShell(const Options& options) {
     if (options.mode == Mode::ShellOnUi) {
       view.schemes.emplace_back("kovra", [&assets, origin](shell::SchemeRequest request,
                                                            shell::SchemeResponder responder) {
-        responder.respond(config::answerAppRequest(request.uri, origin, assets));
+        responder.respond(bridge::answerAppRequest(request.uri, origin, assets));
       });
     } else {
       view.schemes.emplace_back("kovra", bridge::makeAppContentHandler(*shell, assets, origin));

@@ -1,4 +1,4 @@
-"""Calls per second over the scheme and message channels, and MB/s of a
+"""Calls per second over the scheme and message-handler transports, and MB/s of a
 channel stream, each beside the floor: the same engine and shell with bare
 handlers that answer without decoding, key check, access check or dispatch.
 
@@ -53,7 +53,7 @@ function stream() {
     var bytes = await stream();
     out.push(['stream', bytes / 1e6 / ((performance.now() - started) / 1000), bytes]);
   }
-  // Switch this document to the message channel.
+  // Switch this document to the message-handler transport.
   var realFetch = window.fetch;
   window.fetch = function () { window.fetch = realFetch; return Promise.reject(new TypeError('switch')); };
   console.warn = function () {};
@@ -113,7 +113,7 @@ def fill(page):
 def run(host, display, page, bare, path="/"):
     home = ProgramEnvironment()
     with PageServer() as server:
-        with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "channel.js")) as f:
+        with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "page_api", "channel.js")) as f:
             server.add_page("/channel.js", f.read(), content_type="text/javascript")
         server.add_page("/", fill(page))
         env = Program.build_env(display, home, {"VORN_BRIDGE_HOST_URL": server.url(path),

@@ -4,9 +4,9 @@
 #include "bridge/dispatch/dispatch.h"
 #include "bridge/page/init_scripts.h"
 #include "bridge/transport/call_processing.h"
-#include "bridge/transport/channel_module.h"
-#include "bridge/transport/fallback_channel.h"
-#include "bridge/transport/primary_channel.h"
+#include "bridge/transport/channel_fetch_module.h"
+#include "bridge/transport/fallback_transport.h"
+#include "bridge/transport/primary_transport.h"
 
 namespace vorn::bridge {
 namespace {
@@ -34,7 +34,7 @@ Bridge::Bridge(BridgeSetup setup)
       access_(setup_.capabilities, localContentOf(setup_.config)),
       pageScripts_(setup_.shell),
       channels_(setup_.shell, pageScripts_) {
-  modules_.add(std::make_unique<ChannelModule>(channels_.queue()));
+  modules_.add(std::make_unique<ChannelFetchModule>(channels_.queue()));
   processor_ = std::make_shared<CallProcessor>(
       setup_.bridgeKey,
       [this](std::string_view cmd, std::string_view pageUrl, std::string_view windowLabel,

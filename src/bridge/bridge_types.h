@@ -1,5 +1,5 @@
 #pragma once
-// One call from a page and its one answer, the same for both channels.
+// One call from a page and its one answer, the same for both transports.
 
 #include <cstdint>
 #include <functional>

@@ -388,8 +388,7 @@ std::string_view typeForEnding(std::string_view path) {
 
 std::string_view contentTypeFor(std::string_view path, std::string_view body) {
   if (!path.ends_with(".svg")) {
-    auto sniffed = sniffSignature(body);
-    if (sniffed && *sniffed != "text/plain") return *sniffed;
+    if (auto sniffed = sniffSignature(body)) return *sniffed;
   }
   return typeForEnding(path);
 }

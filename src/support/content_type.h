@@ -14,8 +14,8 @@ std::optional<std::string_view> sniffSignature(std::string_view body);
 // has none); case-sensitive, "text/html" for anything unknown.
 std::string_view typeForEnding(std::string_view path);
 
-// Signature first (unless the path ends with ".svg"), a "text/plain" match
-// counts as none, then the ending.
+// Signature first (unless the path ends with ".svg"), then the ending. No
+// signature gives "text/plain": plain text has no leading bytes of its own.
 std::string_view contentTypeFor(std::string_view path, std::string_view body);
 
 }  // namespace vorn::support

@@ -1,6 +1,9 @@
 // Turns text files into C++ string constants: one header declaring
 // `extern const std::string_view <name>;` per file and one source defining
-// them. A file "drag_regions.js" becomes the constant `dragRegions`.
+// them. A file "drag_regions.js" becomes the constant `dragRegions`. A file's
+// opening comment (its leading "//" lines) is for readers of the source and
+// is left out, so pieces spliced into the middle of an expression stay as
+// they are and pages receive no build notes.
 //
 // usage: embed_text <namespace> <out.h> <out.cpp> <file>...
 
@@ -11,6 +14,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +41,15 @@ bool readFile(const std::filesystem::path& file, std::string& out) {
   text << in.rdbuf();
   out = text.str();
   return true;
+}
+
+std::string withoutOpeningComment(std::string text) {
+  std::size_t start = 0;
+  while (text.compare(start, 2, "//") == 0) {
+    const auto end = text.find('\n', start);
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return text.substr(start);
 }
 
 // Bytes as a brace list keeps any content (quotes, backslashes, raw-string
@@ -73,6 +86,7 @@ int main(int argc, char** argv) {
       std::cerr << "embed_text: cannot read " << file << "\n";
       return 1;
     }
+    text = withoutOpeningComment(std::move(text));
     const std::string name = constantName(file);
     header << "// " << file.filename().string() << "\nextern const std::string_view " << name
            << ";\n";

@@ -29,9 +29,9 @@ shell::SchemeHandler makeAppContentHandler(shell::Shell& shell,
     // travels to the worker.
     shell.postToWorker([&assets, origin, uri = std::move(request.uri), responder] {
       try {
-        responder.respond(config::answerAppRequest(uri, *origin, assets));
+        responder.respond(answerAppRequest(uri, *origin, assets));
       } catch (const std::exception& error) {
-        responder.respond(config::appSchemeFailure(*origin, error.what()));
+        responder.respond(appSchemeFailure(*origin, error.what()));
       }
     });
   };

@@ -7,7 +7,7 @@
 #include "support/content_type.h"
 #include "support/url/percent_encode.h"
 
-namespace vorn::config {
+namespace vorn::bridge {
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Served {
   std::string content;
 };
 
-std::optional<Served> lookUp(const PackagedAssets& assets, const std::string& path) {
+std::optional<Served> lookUp(const config::PackagedAssets& assets, const std::string& path) {
   const std::string candidates[] = {keyFor(path), keyFor(path + ".html"),
                                     keyFor(path + "/index.html"), "/index.html"};
   for (const auto& key : candidates) {
@@ -66,7 +66,7 @@ shell::SchemeResponse appSchemeFailure(std::string_view windowOrigin, std::strin
 }
 
 shell::SchemeResponse answerAppRequest(std::string_view uri, std::string_view windowOrigin,
-                                       const PackagedAssets& assets) {
+                                       const config::PackagedAssets& assets) {
   std::string path = requestPathOf(uri);
   auto served = lookUp(assets, path);
   if (!served) return appSchemeFailure(windowOrigin, "asset not found: " + path);
@@ -86,4 +86,4 @@ shell::SchemeResponse answerAppRequest(std::string_view uri, std::string_view wi
   return response;
 }
 
-}  // namespace vorn::config
+}  // namespace vorn::bridge

@@ -74,13 +74,25 @@ void ResourceTable::clear() {
 
 ResourceTables::ResourceTables(HandleSource source) : source_(std::move(source)) {}
 
-std::shared_ptr<ResourceTable> ResourceTables::forWebView(std::string_view label) {
+std::shared_ptr<ResourceTable> ResourceTables::tableFor(std::string_view label) {
   std::lock_guard lock(mutex_);
   auto it = tables_.find(label);
   if (it != tables_.end()) return it->second;
   auto table = std::make_shared<ResourceTable>(source_);
   tables_.emplace(std::string(label), table);
   return table;
+}
+
+std::shared_ptr<ResourceTable> ResourceTables::find(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  auto it = tables_.find(label);
+  return it == tables_.end() ? nullptr : it->second;
+}
+
+std::expected<void, std::string> ResourceTables::close(std::string_view label, ResourceId rid) {
+  auto table = find(label);
+  if (!table) return std::unexpected(invalidResourceText(rid));
+  return table->close(rid);
 }
 
 void ResourceTables::release(std::string_view label) {

@@ -60,12 +60,27 @@ class ResourceTable {
   std::unordered_map<ResourceId, std::shared_ptr<Resource>> entries_;
 };
 
-// One table per web view label, made on first use.
+// One table per web view label, made when the web view first adds a
+// resource; lookups never make one.
 class ResourceTables {
  public:
   explicit ResourceTables(HandleSource source = secureHandleSource());
 
-  std::shared_ptr<ResourceTable> forWebView(std::string_view label);
+  // The web view's table, made now if it has none yet: for adding.
+  std::shared_ptr<ResourceTable> tableFor(std::string_view label);
+  // The web view's table, or null when it has never added a resource.
+  std::shared_ptr<ResourceTable> find(std::string_view label) const;
+
+  // Lookups in the web view's table; a web view with no table answers as an
+  // empty one would.
+  template <typename T>
+  std::expected<std::shared_ptr<T>, std::string> get(std::string_view label, ResourceId rid) const {
+    auto table = find(label);
+    if (!table) return std::unexpected(invalidResourceText(rid));
+    return table->get<T>(rid);
+  }
+  std::expected<void, std::string> close(std::string_view label, ResourceId rid);
+
   // Call when the web view goes away: drops its table and everything in it.
   void release(std::string_view label);
   // At exit.
@@ -73,7 +88,7 @@ class ResourceTables {
 
  private:
   HandleSource source_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<ResourceTable>, std::less<>> tables_;
 };
 

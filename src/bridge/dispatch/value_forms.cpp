@@ -80,10 +80,11 @@ std::expected<shell::RgbaImage, std::string> makeRgbaImage(std::vector<std::uint
 }
 
 std::expected<shell::RgbaImage, std::string> resolveImage(const ImageArg& image,
-                                                          const ResourceTable& table) {
+                                                          const ResourceTables& tables,
+                                                          std::string_view webviewLabel) {
   if (auto* inline_ = std::get_if<shell::RgbaImage>(&image.source)) return *inline_;
   auto rid = std::get<ResourceId>(image.source);
-  auto resource = table.get<ImageResource>(rid);
+  auto resource = tables.get<ImageResource>(webviewLabel, rid);
   if (!resource) return std::unexpected(std::move(resource.error()));
   return (*resource)->image();
 }

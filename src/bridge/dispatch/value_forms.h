@@ -30,9 +30,11 @@ inline constexpr std::string_view kHexColorLength =
 // "#rgb", "#rrggbb", "#rrggbbaa" (the '#' may be left out).
 std::expected<shell::Color, std::string> parseHexColor(std::string_view text);
 
-// The image itself: inline pixels as given, a handle looked up as an image.
+// The image itself: inline pixels as given, a handle looked up as an image
+// among the web view's resources.
 std::expected<shell::RgbaImage, std::string> resolveImage(const ImageArg& image,
-                                                          const ResourceTable& table);
+                                                          const ResourceTables& tables,
+                                                          std::string_view webviewLabel);
 
 Json toJson(const shell::PhysicalSize& size);
 Json toJson(const shell::PhysicalPosition& position);

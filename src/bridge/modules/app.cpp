@@ -71,7 +71,7 @@ std::unique_ptr<Module> makeAppModule(shell::Shell& shell, ResourceTables& resou
   commands.push_back(declare(
       "default_window_icon", Runs::OnCaller, [shared, tables](const CommandCall& call) -> Reply {
         if (!shared->defaultIcon) return Json(nullptr);
-        auto rid = tables->forWebView(call.request.webviewLabel)
+        auto rid = tables->tableFor(call.request.webviewLabel)
                        ->add(std::make_shared<ImageResource>(*shared->defaultIcon));
         if (!rid) return std::unexpected(std::move(rid.error()));
         return Json(*rid);

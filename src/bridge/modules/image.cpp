@@ -31,7 +31,7 @@ std::unique_ptr<Module> makeImageModule(shell::Shell& shell, ResourceTables& res
                std::uint32_t height) -> Reply {
         auto image = makeRgbaImage(std::move(rgba), width, height);
         if (!image) return std::unexpected(std::move(image.error()));
-        auto rid = tables->forWebView(call.request.webviewLabel)
+        auto rid = tables->tableFor(call.request.webviewLabel)
                        ->add(std::make_shared<ImageResource>(std::move(*image)));
         if (!rid) return std::unexpected(std::move(rid.error()));
         return Json(*rid);
@@ -42,7 +42,7 @@ std::unique_ptr<Module> makeImageModule(shell::Shell& shell, ResourceTables& res
   commands.push_back(declare(
       "rgba", Runs::OnCaller,
       [tables](const CommandCall& call, ResourceId rid) -> Reply {
-        auto image = tables->forWebView(call.request.webviewLabel)->get<ImageResource>(rid);
+        auto image = tables->get<ImageResource>(call.request.webviewLabel, rid);
         if (!image) return std::unexpected(std::move(image.error()));
         return Json((*image)->image().rgba);
       },
@@ -51,7 +51,7 @@ std::unique_ptr<Module> makeImageModule(shell::Shell& shell, ResourceTables& res
   commands.push_back(declare(
       "size", Runs::OnCaller,
       [tables](const CommandCall& call, ResourceId rid) -> Reply {
-        auto image = tables->forWebView(call.request.webviewLabel)->get<ImageResource>(rid);
+        auto image = tables->get<ImageResource>(call.request.webviewLabel, rid);
         if (!image) return std::unexpected(std::move(image.error()));
         const auto& pixels = (*image)->image();
         return toJson(shell::PhysicalSize{pixels.width, pixels.height});

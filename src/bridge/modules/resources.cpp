@@ -12,7 +12,7 @@ std::unique_ptr<Module> makeResourcesModule(shell::Shell& shell, ResourceTables&
   commands.push_back(declare(
       "close", Runs::OnCaller,
       [tables](const CommandCall& call, ResourceId rid) -> Reply {
-        auto closed = tables->forWebView(call.request.webviewLabel)->close(rid);
+        auto closed = tables->close(call.request.webviewLabel, rid);
         if (!closed) return std::unexpected(std::move(closed.error()));
         return Json(nullptr);
       },

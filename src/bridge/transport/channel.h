@@ -1,5 +1,5 @@
 #pragma once
-// Message channels: streams of messages from the shell to a page's Channel
+// Channel streams: messages from the shell to a page's Channel
 // object. Small messages travel inside the evaluated script; larger ones wait
 // in the data queue until the page fetches them.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The scripts the bridge runs in pages (answers on the message channel,
+// The scripts the bridge runs in pages (answers on the message-handler transport,
 // channel deliveries, decoding reports), in the order they were queued.
 // Scripts for one web view that are queued within the same turn of the UI
 // loop reach the page in one evaluation: a burst of answers then costs the

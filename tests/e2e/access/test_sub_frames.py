@@ -29,7 +29,7 @@ window.__KOVRA_INTERNALS__.invoke('plugin:app|name');
 </script>"""
 
 # Every frame probes its own window; frames of another origin also try the top
-# window's relay event and the scheme channel with the stolen key. Results go
+# window's relay event and the scheme transport with the stolen key. Results go
 # to the top page by postMessage (sandboxed frames have no origin of their own).
 PROBE = """<script>
 (async function () {

@@ -34,7 +34,7 @@ def host_path():
 
 
 def channel_class_source():
-    with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "channel.js")) as f:
+    with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "page_api", "channel.js")) as f:
         return f.read()
 
 

@@ -1,5 +1,5 @@
-"""Message channels: ordering across direct and fetched messages, the end
-record, the fetch command's failures, and raw data on both channels."""
+"""Channel streams: ordering across direct and fetched messages, the end
+record, the fetch command's failures, and raw data on both transports."""
 
 from bridge_host import add_bridge_page, channel_class_source, start_host
 from harness import check, check_equal, run_tests
@@ -38,7 +38,7 @@ function fetchData(id) {
     var many = [];
     for (var i = 0; i < 40; i++) many.push(i % 3 ? {json: 10 + i} : {raw: 1500 + i});
     out.worker = await stream(many, true);
-    // The same after the scheme channel has failed once.
+    // The same after the scheme transport has failed once.
     var realFetch = window.fetch;
     window.fetch = function () { window.fetch = realFetch; return Promise.reject(new TypeError('x')); };
     console.warn = function () {};

@@ -1,4 +1,4 @@
-"""The message channel: the switch after a failed fetch, answers by
+"""The message-handler transport: the switch after a failed fetch, answers by
 evaluation, decoding failures in the console, and iframes kept out by the key."""
 
 from bridge_host import TEST_KEY, add_bridge_page, start_host
@@ -14,7 +14,7 @@ JSON.stringify = function (value) {
   if (value && value.__KOVRA_INVOKE_KEY__) records.push(JSON.parse(text));
   return text;
 };
-// The scheme channel fails once; later fetches would be counted.
+// The scheme transport fails once; later fetches would be counted.
 window.fetch = function () { return Promise.reject(new TypeError('blocked for the test')); };
 (async function () {
   var out = {};
@@ -104,7 +104,7 @@ def test_iframes_find_no_message_handler(t):
     check("wrong bridge key" not in program.stderr_text(), "nothing reached the shell")
 
 
-# Many calls in flight on the message channel, the first answer's callback
+# Many calls in flight on the message-handler transport, the first answer's callback
 # throwing: answers that reach the page together must all still arrive.
 BURST_PAGE = """<script>
 var realFetch = window.fetch;
@@ -122,7 +122,7 @@ window.addEventListener('error', function (event) {
 }, true);
 var internals = window.__KOVRA_INTERNALS__;
 (async function () {
-  await internals.invoke('plugin:test|noop');  // now on the message channel
+  await internals.invoke('plugin:test|noop');  // now on the message-handler transport
   var thrown = internals.transformCallback(function () { throw new Error('page bug'); }, true);
   internals.postMessage({cmd: 'plugin:test|noop', callback: thrown, error: thrown, payload: {},
                          options: {}});

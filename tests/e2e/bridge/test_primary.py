@@ -1,4 +1,4 @@
-"""The scheme channel as a page sees it: answers, failures, the silent drop of
+"""The scheme transport as a page sees it: answers, failures, the silent drop of
 a wrong key, and the same from an https page."""
 
 import os

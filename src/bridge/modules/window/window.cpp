@@ -271,7 +271,7 @@ void addSetters(std::vector<CommandSpec>& out, shell::Shell& shell, ResourceTabl
       "set_icon", Runs::OnWorker,
       [ui, tables](const CommandCall& call, std::optional<std::string> label,
                    ImageArg image) -> Reply {
-        auto icon = resolveImage(image, *tables->forWebView(call.request.webviewLabel));
+        auto icon = resolveImage(image, *tables, call.request.webviewLabel);
         if (!icon) return std::unexpected(std::move(icon.error()));
         return onWindow(*ui, call, std::move(label), [icon = std::move(*icon)](Window& w) -> Reply {
           w.setIcon(icon);

@@ -64,7 +64,7 @@ TEST(AppContentHandler, AnswersOnTheWorkerExactlyOnce) {
   shell.drain();
   ASSERT_EQ(recorded.responses.size(), 1u);
   auto expected =
-      config::answerAppRequest("kovra://localhost/index.html", "https://cloud.vorn.app", assets);
+      bridge::answerAppRequest("kovra://localhost/index.html", "https://cloud.vorn.app", assets);
   EXPECT_EQ(recorded.responses[0].status, 200);
   EXPECT_EQ(recorded.responses[0].body, expected.body);
   ASSERT_EQ(recorded.responses[0].headers.size(), 2u);

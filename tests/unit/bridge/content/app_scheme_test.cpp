@@ -8,7 +8,7 @@
 #include "support/url/percent_encode.h"
 #include "unit/config/brotli_fixture.h"
 
-namespace vorn::config {
+namespace vorn::bridge {
 namespace {
 
 using testing::AssetFixture;
@@ -79,7 +79,7 @@ TEST(AppScheme, LossyUtf8ReplacesEachBadSequence) {
 
 // Every address of the scheme ends at the placeholder page.
 TEST(AppScheme, PlaceholderAnswersEveryAddress) {
-  auto assets = buildPackagedAssets();
+  auto assets = config::buildPackagedAssets();
   auto page = assets.get("/index.html");
   ASSERT_TRUE(page);
   for (const char* uri :
@@ -174,7 +174,7 @@ TEST(AppScheme, NoCandidateIsA500WithThePath) {
 }
 
 TEST(AppScheme, ControlCharacterInOriginIsA500) {
-  auto assets = buildPackagedAssets();
+  auto assets = config::buildPackagedAssets();
   for (const std::string& origin :
        std::vector<std::string>{"https://x\n", "https://x\r", std::string("a\0b", 3), "a\x7F"}) {
     auto response = answerAppRequest("kovra://localhost/", origin, assets);
@@ -191,4 +191,4 @@ TEST(AppScheme, ControlCharacterInOriginIsA500) {
 }
 
 }  // namespace
-}  // namespace vorn::config
+}  // namespace vorn::bridge

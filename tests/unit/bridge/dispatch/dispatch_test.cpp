@@ -3,7 +3,7 @@
 #include "bridge/dispatch/command_module.h"
 #include "bridge/dispatch/dispatch.h"
 #include "fakes/fake_shell.h"
-#include "unit/bridge/dispatch/invoke.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::bridge {
 namespace {

@@ -58,19 +58,32 @@ TEST(ResourceTable, LookupsCheckKindAndCloseOnlyOnce) {
 TEST(ResourceTables, OneTablePerWebViewReleasedWhenItGoes) {
   int alive = 0;
   ResourceTables tables(scripted({5, 5, 6}));
-  ASSERT_EQ(tables.forWebView("main")->add(std::make_shared<Tracked>(&alive)), 5u);
+  ASSERT_EQ(tables.tableFor("main")->add(std::make_shared<Tracked>(&alive)), 5u);
   // The same handle in another web view's table is a different entry.
-  ASSERT_EQ(tables.forWebView("other")->add(std::make_shared<Tracked>(&alive)), 5u);
+  ASSERT_EQ(tables.tableFor("other")->add(std::make_shared<Tracked>(&alive)), 5u);
   EXPECT_EQ(alive, 2);
 
-  auto held = tables.forWebView("main");  // a command still holding the table
+  auto held = tables.find("main");  // a command still holding the table
   tables.release("main");
   EXPECT_EQ(alive, 1);
   EXPECT_EQ(held->size(), 0u);
-  EXPECT_EQ(tables.forWebView("main")->size(), 0u);
-  EXPECT_EQ(tables.forWebView("other")->size(), 1u);
+  EXPECT_EQ(tables.find("main"), nullptr);
+  EXPECT_EQ(tables.find("other")->size(), 1u);
 
   tables.releaseAll();
+  EXPECT_EQ(alive, 0);
+}
+
+TEST(ResourceTables, LookupsInAWebViewWithoutResourcesMakeNoTable) {
+  ResourceTables tables(scripted({5}));
+  EXPECT_EQ(tables.get<Resource>("side", 5).error(), "The resource id 5 is invalid.");
+  EXPECT_EQ(tables.close("side", 5).error(), "The resource id 5 is invalid.");
+  EXPECT_EQ(tables.find("side"), nullptr);
+
+  int alive = 0;
+  ASSERT_EQ(tables.tableFor("side")->add(std::make_shared<Tracked>(&alive)), 5u);
+  EXPECT_TRUE(tables.get<Tracked>("side", 5).has_value());
+  EXPECT_TRUE(tables.close("side", 5).has_value());
   EXPECT_EQ(alive, 0);
 }
 

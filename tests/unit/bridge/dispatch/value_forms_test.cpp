@@ -78,7 +78,9 @@ TEST(SizeAndPositionForms, LogicalFloatsAndPhysicalIntegers) {
 }
 
 TEST(ImageForm, InlinePixelsHandlesAndWhatIsNotDecoded) {
-  ResourceTable table([n = 0u]() mutable -> std::expected<ResourceId, std::string> { return ++n; });
+  ResourceTables tables(
+      [n = 0u]() mutable -> std::expected<ResourceId, std::string> { return ++n; });
+  ResourceTable& table = *tables.tableFor("main");
   auto rid = table.add(std::make_shared<ImageResource>(shell::RgbaImage{{9, 9, 9, 9}, 1, 1}));
   ASSERT_TRUE(rid.has_value());
   auto other = table.add(std::make_shared<Resource>());
@@ -86,19 +88,22 @@ TEST(ImageForm, InlinePixelsHandlesAndWhatIsNotDecoded) {
 
   auto byHandle = Decoder<ImageArg>::decode(Json(*rid));
   ASSERT_TRUE(byHandle.has_value());
-  auto resolved = resolveImage(*byHandle, table);
+  auto resolved = resolveImage(*byHandle, tables, "main");
   ASSERT_TRUE(resolved.has_value());
   EXPECT_EQ(resolved->rgba, (std::vector<std::uint8_t>{9, 9, 9, 9}));
 
-  auto wrongKind = resolveImage(*Decoder<ImageArg>::decode(Json(*other)), table);
+  auto wrongKind = resolveImage(*Decoder<ImageArg>::decode(Json(*other)), tables, "main");
   EXPECT_EQ(wrongKind.error(), "The resource id " + std::to_string(*other) + " is invalid.");
-  EXPECT_EQ(resolveImage(*Decoder<ImageArg>::decode(Json(77)), table).error(),
+  EXPECT_EQ(resolveImage(*Decoder<ImageArg>::decode(Json(77)), tables, "main").error(),
             "The resource id 77 is invalid.");
+  // Another web view's handles are not this one's.
+  EXPECT_EQ(resolveImage(*byHandle, tables, "other").error(),
+            "The resource id " + std::to_string(*rid) + " is invalid.");
 
   auto inlinePixels =
       Decoder<ImageArg>::decode(parse(R"({"rgba": [1,2,3,4,5,6,7,8], "width": 2, "height": 1})"));
   ASSERT_TRUE(inlinePixels.has_value());
-  EXPECT_EQ(resolveImage(*inlinePixels, table)->width, 2u);
+  EXPECT_EQ(resolveImage(*inlinePixels, tables, "other")->width, 2u);
 
   EXPECT_EQ(Decoder<ImageArg>::decode(parse(R"("/tmp/icon.png")")).error(),
             "expected RGBA image data, found a file path");

@@ -4,7 +4,7 @@
 #include "bridge/modules/core_modules.h"
 #include "config/app_config.h"
 #include "fakes/fake_shell.h"
-#include "unit/bridge/dispatch/invoke.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::bridge {
 namespace {

@@ -3,7 +3,7 @@
 #include "bridge/modules/image.h"
 #include "bridge/modules/resources.h"
 #include "fakes/fake_shell.h"
-#include "unit/bridge/dispatch/invoke.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::bridge {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "bridge/transport/channel_module.h"
+#include "bridge/transport/channel_fetch_module.h"
 #include "unit/bridge/test_support.h"
 
 namespace vorn::bridge {
@@ -128,7 +128,7 @@ TEST_F(ChannelSending, NothingIsSentOnceTheLoopHasEnded) {
 
 TEST(ChannelFetch, HandsOutEachQueuedBodyOnceToItsOwnWebView) {
   auto queue = std::make_shared<ChannelDataQueue>();
-  ChannelModule module(queue);
+  ChannelFetchModule module(queue);
   const auto id = queue->push("main", Json{{"big", true}});
 
   auto fetch = [&](std::optional<std::string> header, std::string label = "main") {

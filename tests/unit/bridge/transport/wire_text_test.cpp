@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "bridge/transport/fallback_channel.h"
-#include "bridge/transport/primary_channel.h"
+#include "bridge/transport/fallback_transport.h"
+#include "bridge/transport/primary_transport.h"
 
 namespace vorn::bridge {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/modules/window/webview.h"
-#include "unit/bridge/modules/window/command_harness.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::bridge {
 namespace {

@@ -3,7 +3,7 @@
 #include "bridge/modules/window/webview.h"
 #include "bridge/modules/window/window.h"
 #include "bridge/modules/window/window_creation.h"
-#include "unit/bridge/modules/window/command_harness.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::bridge {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "bridge/dispatch/image_resource.h"
 #include "bridge/modules/window/window.h"
-#include "unit/bridge/modules/window/command_harness.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::bridge {
 namespace {
@@ -408,7 +408,7 @@ TEST_F(WindowModuleTest, IconComesInlineOrFromTheCallersTable) {
   ASSERT_TRUE(inlined.ok) << inlined.value;
   EXPECT_EQ(main().icon->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
 
-  auto rid = resources.forWebView("main")->add(
+  auto rid = resources.tableFor("main")->add(
       std::make_shared<ImageResource>(shell::RgbaImage{{9, 9, 9, 9, 8, 8, 8, 8}, 2, 1}));
   ASSERT_TRUE(rid);
   ASSERT_TRUE(call("set_icon", {{"value", *rid}}).ok);

@@ -1,3 +1,4 @@
+// Piece of the bootstrap: turns a payload into a request body and its type.
 function processIpcMessage(message) {
   // Binary payloads travel as the request body itself; a plain array of byte
   // values becomes bytes too (a fetch body would otherwise stringify it).

@@ -1,3 +1,4 @@
+// Piece of the init bundle: callbacks by random id, invoke and its helpers.
 (function () {
   const internals = window.__KOVRA_INTERNALS__;
   const callbacks = new Map();

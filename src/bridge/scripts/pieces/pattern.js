@@ -1,3 +1,4 @@
+// Piece of the init bundle: the security pattern, frozen deep.
 (function () {
   function deepFreeze(object) {
     for (const name of Reflect.ownKeys(object)) {

@@ -1,4 +1,4 @@
-#include "bridge/transport/fallback_channel.h"
+#include "bridge/transport/fallback_transport.h"
 
 #include <gtest/gtest.h>
 

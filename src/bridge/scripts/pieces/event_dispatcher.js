@@ -1,3 +1,4 @@
+// Piece of the init bundle: runs the page's listeners of one event.
 (function () {
   const has = (object, name) => Object.prototype.hasOwnProperty.call(object, name);
   Object.defineProperty(window, '__internal_unstable_listeners_function_id__', {

@@ -1,3 +1,5 @@
+// Entry: the pieces (freeze, pattern, ipc function, core, event dispatcher)
+// spliced into one function.
 (function () {
   __RAW_freeze_prototype__
   __RAW_pattern__

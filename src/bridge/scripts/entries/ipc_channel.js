@@ -1,3 +1,4 @@
+// Entry: window.ipc, the page's end of the message handler.
 (function () {
   // The message handler lives out of this page's reach; the top frame hands
   // it text through an event on its own window, which the web view relays.

@@ -1,4 +1,4 @@
-#include "bridge/transport/primary_channel.h"
+#include "bridge/transport/primary_transport.h"
 
 #include "bridge/transport/call_processing.h"
 #include "bridge/transport/json_text.h"

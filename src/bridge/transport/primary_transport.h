@@ -1,5 +1,5 @@
 #pragma once
-// The scheme channel: calls arrive as POST requests to "ipc://localhost/<cmd>"
+// The scheme transport: calls arrive as POST requests to "ipc://localhost/<cmd>"
 // and are answered with the call's result in the response.
 
 #include <expected>

@@ -1,3 +1,4 @@
+// Entry (event module): drops one event listener of the page.
 const has = (object, name) => Object.prototype.hasOwnProperty.call(object, name);
 Object.defineProperty(window, '__KOVRA_EVENT_PLUGIN_INTERNALS__', {
   value: {

@@ -1,10 +1,10 @@
-#include "bridge/transport/channel_module.h"
+#include "bridge/transport/channel_fetch_module.h"
 
 #include "bridge/transport/wire_text.h"
 
 namespace vorn::bridge {
 
-bool ChannelModule::handle(CommandCall& call) {
+bool ChannelFetchModule::handle(CommandCall& call) {
   if (call.command != "fetch") return false;
   const std::string* header = shell::findHeader(call.request.headers, kChannelIdHeader);
   const auto dataId = header ? parseDecimalU32(*header) : std::nullopt;

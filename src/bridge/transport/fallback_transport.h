@@ -1,5 +1,5 @@
 #pragma once
-// The message channel: calls arrive as JSON text posted to the web view's
+// The message-handler transport: calls arrive as JSON text posted to the web view's
 // "ipc" message handler and are answered by running script in the page.
 
 #include <cstdint>

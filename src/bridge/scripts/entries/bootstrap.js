@@ -1,14 +1,17 @@
+// Entry: the call sender. Rendered once at start-up with the bridge key, the
+// platform name and the channel fetch command; tries the scheme transport
+// first and moves to the message handler for good when it fails.
 (function () {
   // The key and the encoder live in this closure only: no property and no
   // exposed function's source text carries them. The platform name and the
   // channel fetch command are rendered here too; the sender treats every
-  // command alike, so a channel fetch takes the scheme channel like any call.
+  // command alike, so a channel fetch takes the scheme transport like any call.
   const osName = __TEMPLATE_os_name__;
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
   const invokeKey = __TEMPLATE_invoke_key__;
   const processIpcMessage = __RAW_process_ipc_message_fn__;
 
-  // Set once the scheme channel has failed in this document; never reset.
+  // Set once the scheme transport has failed in this document; never reset.
   let customProtocolIpcFailed = false;
 
   function internals() {

@@ -1,3 +1,4 @@
+// Entry, when asked for: Ctrl (Cmd on macOS) with +, - and 0 zooms the web view.
 (function () {
   const osName = __TEMPLATE_os_name__;
   const modifier = osName === 'macos' ? 'metaKey' : 'ctrlKey';

@@ -1,3 +1,5 @@
+// Entry (window module): elements marked as drag regions move or maximise
+// the window; clickable elements inside them keep their clicks.
 const osName = __TEMPLATE_os_name__;
 const attribute = 'data-kovra-drag-region';
 const clickableTags = new Set(['A', 'BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'LABEL', 'SUMMARY']);

@@ -1,3 +1,4 @@
+// Entry: the labels of this document's window and web view.
 Object.defineProperty(window.__KOVRA_INTERNALS__, 'metadata', {
   value: {
     currentWindow: { label: __TEMPLATE_window_label__ },

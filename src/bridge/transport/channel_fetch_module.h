@@ -10,12 +10,12 @@
 
 namespace vorn::bridge {
 
-inline constexpr std::string_view kChannelModuleName = "__KOVRA_CHANNEL__";
+inline constexpr std::string_view kChannelFetchModuleName = "__KOVRA_CHANNEL__";
 
-class ChannelModule : public Module {
+class ChannelFetchModule : public Module {
  public:
-  explicit ChannelModule(std::shared_ptr<ChannelDataQueue> queue) : queue_(std::move(queue)) {}
-  std::string_view name() const override { return kChannelModuleName; }
+  explicit ChannelFetchModule(std::shared_ptr<ChannelDataQueue> queue) : queue_(std::move(queue)) {}
+  std::string_view name() const override { return kChannelFetchModuleName; }
   bool handle(CommandCall& call) override;
 
  private:

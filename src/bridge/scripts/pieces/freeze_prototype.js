@@ -1,0 +1,2 @@
+// Piece of the init bundle, when asked for: freezes Object.prototype.
+Object.freeze(Object.prototype);
