@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
-#include <thread>
 
 #include "shell/gtk/dark_preference.h"
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
 #include "shell/gtk/scheme_exchange.h"
 #include "shell/gtk/web_context.h"
+#include "shell/ui_thread.h"
 #include "shell/worker_pool.h"
 
 namespace vorn::shell::gtk {
@@ -41,24 +42,25 @@ class GtkShell : public Shell {
   GtkShell(ShellSettings settings, GtkShellOptions options)
       : settings_(std::move(settings)),
         options_(std::move(options)),
-        uiThread_(std::this_thread::get_id()),
-        workers_(std::make_unique<WorkerPool>(kWorkerThreads)) {}
+        workers_(std::make_unique<WorkerPool>(kWorkerThreads)) {
+    claimUiThread();
+  }
 
   ~GtkShell() override {
     // Let queued work finish before the windows it may refer to go away.
     workers_.reset();
     windows_.clear();
     retired_.clear();
-    if (context_) g_object_unref(context_);
   }
 
   void postToUi(std::function<void()> task) override { postToMainContext(std::move(task)); }
   void postToWorker(std::function<void()> task) override { workers_->post(std::move(task)); }
-  bool onUiThread() const override { return std::this_thread::get_id() == uiThread_; }
+  bool onUiThread() const override { return shell::onUiThread(); }
   bool loopRunning() const override { return running_.load(); }
 
   std::expected<Window*, std::string> createWindow(WindowSpec windowSpec,
                                                    WebViewSpec webviewSpec) override {
+    assertUiThread();
     if (!context_) return std::unexpected("the event loop is not running");
     if (window(windowSpec.label)) return std::unexpected(alreadyExists("window", windowSpec.label));
     if (webview(webviewSpec.label)) {
@@ -67,8 +69,8 @@ class GtkShell : public Shell {
     for (const auto& [scheme, handler] : webviewSpec.schemes) registerScheme(scheme);
 
     auto created = makeWindow(windowSpec);
-    auto view = std::make_unique<GtkShellWebView>(context_, std::move(webviewSpec),
-                                                  windowSpec.label, uiThread_);
+    auto view =
+        std::make_unique<GtkShellWebView>(context_.get(), std::move(webviewSpec), windowSpec.label);
     GtkShellWebView* viewRef = view.get();
     created->host(std::move(view));
     created->present();
@@ -78,6 +80,7 @@ class GtkShell : public Shell {
   }
 
   std::expected<Window*, std::string> createEmptyWindow(WindowSpec windowSpec) override {
+    assertUiThread();
     if (!context_) return std::unexpected("the event loop is not running");
     if (window(windowSpec.label)) return std::unexpected(alreadyExists("window", windowSpec.label));
     auto created = makeWindow(windowSpec);
@@ -88,14 +91,15 @@ class GtkShell : public Shell {
 
   std::expected<WebView*, std::string> createWebView(Window& host,
                                                      WebViewSpec webviewSpec) override {
+    assertUiThread();
     if (!context_) return std::unexpected("the event loop is not running");
     if (webview(webviewSpec.label)) {
       return std::unexpected(alreadyExists("webview", webviewSpec.label));
     }
     for (const auto& [scheme, handler] : webviewSpec.schemes) registerScheme(scheme);
     auto& window = static_cast<GtkShellWindow&>(host);
-    auto view = std::make_unique<GtkShellWebView>(context_, std::move(webviewSpec), window.label(),
-                                                  uiThread_);
+    auto view =
+        std::make_unique<GtkShellWebView>(context_.get(), std::move(webviewSpec), window.label());
     GtkShellWebView* viewRef = view.get();
     window.host(std::move(view));
     viewRef->startLoading();
@@ -103,6 +107,7 @@ class GtkShell : public Shell {
   }
 
   Window* window(std::string_view label) override {
+    assertUiThread();
     for (auto& window : windows_) {
       if (window->label() == label) return window.get();
     }
@@ -110,6 +115,7 @@ class GtkShell : public Shell {
   }
 
   WebView* webview(std::string_view label) override {
+    assertUiThread();
     for (auto& window : windows_) {
       for (auto& view : window->hosted()) {
         if (view->label() == label) return view.get();
@@ -119,6 +125,7 @@ class GtkShell : public Shell {
   }
 
   std::vector<Window*> windows() override {
+    assertUiThread();
     std::vector<Window*> out;
     for (auto& window : windows_) out.push_back(window.get());
     return out;
@@ -128,13 +135,17 @@ class GtkShell : public Shell {
     webviewDestroyed_ = std::move(handler);
   }
   void setExitHandler(std::function<void()> handler) override { exitHandler_ = std::move(handler); }
-  void quit() override { endLoop(); }
+  void quit() override {
+    assertUiThread();
+    endLoop();
+  }
 
   void setCloseRequestedHandler(std::function<bool(const std::string&)> handler) override {
     closeRequested_ = std::move(handler);
   }
 
   void setAllWindowsVisible(bool visible) override {
+    assertUiThread();
     if (!visible) {
       for (auto& window : windows_) {
         if (gtk_widget_get_visible(GTK_WIDGET(window->gtkWindow()))) {
@@ -150,7 +161,10 @@ class GtkShell : public Shell {
     hiddenByApp_.clear();
   }
 
-  void setAppTheme(std::optional<Theme> theme) override { applyDarkPreference(theme); }
+  void setAppTheme(std::optional<Theme> theme) override {
+    assertUiThread();
+    applyDarkPreference(theme);
+  }
 
   // Every web view here uses the one persistent store of the application,
   // which has no identifier; there are no identified stores to list.
@@ -164,7 +178,7 @@ class GtkShell : public Shell {
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
     auto context = createWebContext(settings_.identifier, options_.trustedCertificates);
     if (!context) return std::unexpected(context.error());
-    context_ = *context;
+    context_ = std::move(*context);
     g_set_application_name(settings_.appName.c_str());
 
     running_ = true;
@@ -177,8 +191,8 @@ class GtkShell : public Shell {
  private:
   void registerScheme(const std::string& scheme) {
     if (!registeredSchemes_.insert(scheme).second) return;
-    markSchemeSecure(context_, scheme);
-    webkit_web_context_register_uri_scheme(context_, scheme.c_str(), onSchemeRequest, this,
+    markSchemeSecure(context_.get(), scheme);
+    webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), onSchemeRequest, this,
                                            nullptr);
   }
 
@@ -238,11 +252,10 @@ class GtkShell : public Shell {
 
   ShellSettings settings_;
   GtkShellOptions options_;
-  std::thread::id uiThread_;
   std::unique_ptr<WorkerPool> workers_;
   std::atomic<bool> running_{false};
   bool exited_ = false;
-  WebKitWebContext* context_ = nullptr;
+  GObjectPtr<WebKitWebContext> context_;
   std::set<std::string> registeredSchemes_;
   std::set<std::string> hiddenByApp_;
   std::vector<std::unique_ptr<GtkShellWindow>> windows_;
