@@ -9,8 +9,8 @@
 namespace vorn::shell::gtk {
 
 GtkShellWindow::GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaImage>& defaultIcon,
-                               Hooks hooks)
-    : spec_(spec), hooks_(std::move(hooks)) {
+                               WindowEvents& events)
+    : spec_(spec), events_(events) {
   assertUiThread();
   // Our own reference keeps the object past the widget's destruction until
   // the shell lets go of this record.
@@ -53,7 +53,7 @@ void GtkShellWindow::applySpec(const std::optional<RgbaImage>& defaultIcon) {
   }
 }
 
-void GtkShellWindow::host(std::unique_ptr<GtkShellWebView> view) {
+GtkShellWebView* GtkShellWindow::host(std::unique_ptr<GtkShellWebView> view) {
   assertUiThread();
   const WebViewSpec& spec = view->spec();
   GtkWidget* widget = view->widget();
@@ -68,6 +68,7 @@ void GtkShellWindow::host(std::unique_ptr<GtkShellWebView> view) {
     place(*view, LogicalRect{at, size});
   }
   views_.push_back(std::move(view));
+  return views_.back().get();
 }
 
 void GtkShellWindow::present() {
@@ -110,7 +111,7 @@ gboolean GtkShellWindow::onFirstMap(GtkWidget* widget, GdkEvent*) {
 
 void GtkShellWindow::requestClose() {
   assertUiThread();
-  if (!destroyed_) hooks_.closeRequested(*this);
+  if (!destroyed_) events_.closeRequested(*this);
 }
 
 gboolean GtkShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*) {
@@ -121,7 +122,7 @@ gboolean GtkShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*) {
 void GtkShellWindow::onDestroy(GtkWidget*) {
   if (destroyed_) return;
   destroyed_ = true;
-  hooks_.destroyed(*this);
+  events_.windowDestroyed(*this);
 }
 
 }  // namespace vorn::shell::gtk

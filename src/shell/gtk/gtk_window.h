@@ -12,22 +12,16 @@
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/liveness.h"
+#include "shell/platform.h"
 #include "shell/shell.h"
 
 namespace vorn::shell::gtk {
 
 class GtkShellWindow : public Window {
  public:
-  struct Hooks {
-    // The user asked to close the window (close button, window manager).
-    std::function<void(GtkShellWindow&)> closeRequested;
-    // The native window is gone; the shell forgets the object afterwards.
-    std::function<void(GtkShellWindow&)> destroyed;
-    // One web view was closed while its window stays.
-    std::function<void(const std::string& label)> webviewClosed;
-  };
-
-  GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaImage>& defaultIcon, Hooks hooks);
+  // `events` hears of close requests, the window's end and closed web views.
+  GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaImage>& defaultIcon,
+                 WindowEvents& events);
   ~GtkShellWindow() override;
   GtkShellWindow(const GtkShellWindow&) = delete;
   GtkShellWindow& operator=(const GtkShellWindow&) = delete;
@@ -39,7 +33,7 @@ class GtkShellWindow : public Window {
 
   // Places the web view: it fills the window unless its spec gives a
   // position or size.
-  void host(std::unique_ptr<GtkShellWebView> view);
+  GtkShellWebView* host(std::unique_ptr<GtkShellWebView> view);
   // Maps the window as its spec asks (visible, focus).
   void present();
   bool isDestroyed() const { return destroyed_; }
@@ -82,7 +76,7 @@ class GtkShellWindow : public Window {
   void setParent(Window* parent) override;
 
   // Web views inside the window (gtk_window_layout.cpp).
-  std::expected<void, std::string> reparent(WebView& view, Window& target) override;
+  std::expected<void, ShellError> reparent(WebView& view, Window& target) override;
   // Takes one web view out of the window (a web view that fills it takes
   // the window along).
   void closeWebView(GtkShellWebView& view);
@@ -103,7 +97,7 @@ class GtkShellWindow : public Window {
   void onDestroy(GtkWidget*);
 
   WindowSpec spec_;
-  Hooks hooks_;
+  WindowEvents& events_;
   GObjectPtr<GtkWidget> window_;
   // Holds the web views: the one that fills the window as its main child,
   // placed ones laid over it.

@@ -50,14 +50,12 @@ void GtkShellWindow::onLayerAllocated(GtkWidget*, GdkRectangle* area) {
   });
 }
 
-std::expected<void, std::string> GtkShellWindow::reparent(WebView& webview, Window& target) {
+std::expected<void, ShellError> GtkShellWindow::reparent(WebView& webview, Window& target) {
   assertUiThread();
   auto it = std::ranges::find_if(views_, [&](auto& v) { return v.get() == &webview; });
-  if (it == views_.end()) return std::unexpected(std::string("webview not found"));
+  if (it == views_.end()) return std::unexpected(WebViewNotHosted{});
   GtkShellWebView& view = **it;
-  if (view.fillsWindow()) {
-    return std::unexpected(std::string("cannot reparent when using a WebviewWindow"));
-  }
+  if (view.fillsWindow()) return std::unexpected(FillsItsWindow{});
   auto& to = static_cast<GtkShellWindow&>(target);
   const LogicalRect bounds = view.bounds();
   // Held while it has no parent.
@@ -103,7 +101,7 @@ void GtkShellWindow::closeWebView(GtkShellWebView& view) {
   postToMainContext([this, alive = liveness_.watch()] {
     if (alive.alive()) closed_.clear();
   });
-  if (hooks_.webviewClosed) hooks_.webviewClosed(label);
+  events_.webViewClosed(label);
 }
 
 }  // namespace vorn::shell::gtk
