@@ -25,6 +25,7 @@
 
 #include "bridge/content/app_content_handler.h"
 #include "bridge/content/app_scheme.h"
+#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/page/init_scripts.h"
 #include "config/packaged_assets.h"
 #include "shell/gtk/gtk_shell.h"
@@ -140,12 +141,13 @@ int runShell(const Options& options) {
     window.label = "main";
     window.title = "assets bench";
     if (auto created = shell->createWindow(std::move(window), std::move(view)); !created) {
-      std::fprintf(stderr, "cannot create the window: %s\n", created.error().c_str());
+      std::fprintf(stderr, "cannot create the window: %s\n",
+                   bridge::shellErrorText(created.error()).c_str());
       std::exit(1);
     }
   });
   if (!started) {
-    std::fprintf(stderr, "%s\n", started.error().c_str());
+    std::fprintf(stderr, "%s\n", bridge::shellErrorText(started.error()).c_str());
     return 1;
   }
   return reported ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "app/setup_hook.h"
 
+#include "bridge/dispatch/shell_error_text.h"
+
 #include <cstdlib>
 
 #include "app/desktop_address.h"
@@ -39,7 +41,7 @@ std::expected<void, std::string> runSetupHook(shell::Shell& shell, const SetupHo
   shell::WebViewSpec webview = mainWebViewSpec(address->url.href());
   if (inputs.prepareWebView) inputs.prepareWebView(webview, kMainLabel);
   auto created = shell.createWindow(mainWindowSpec(), std::move(webview));
-  if (!created) return std::unexpected(created.error());
+  if (!created) return std::unexpected(bridge::shellErrorText(created.error()));
   return {};
 }
 

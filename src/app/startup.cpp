@@ -7,10 +7,12 @@
 #include "app/config_records.h"
 #include "app/fatal.h"
 #include "app/setup_hook.h"
+#include "app/shell_events.h"
 #include "app/startup_worker.h"
 #include "bridge/bridge.h"
 #include "bridge/dispatch/resource_table.h"
 #include "bridge/modules/core_modules.h"
+#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/page/bootstrap.h"
 
 namespace vorn::app {
@@ -54,14 +56,6 @@ SetupHookInputs setupHookInputs(bridge::Bridge& bridge) {
   };
 }
 
-// What pages created (menus, images) goes with the web view that made it,
-// and everything left goes when the application ends.
-void releaseResourcesWithTheirOwners(shell::Shell& shell, bridge::ResourceTables& resources) {
-  shell.setWebViewDestroyedHandler(
-      [&resources](const std::string& label) { resources.release(label); });
-  shell.setExitHandler([&resources] { resources.releaseAll(); });
-}
-
 }  // namespace
 
 int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities) {
@@ -83,10 +77,10 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
   ConfigRecords records = buildRecordsOnWorker(capabilities);
 
   // 5. Hand-off: the shell, the bridge with its modules, then the event loop.
-  // The resource tables outlive the shell, whose handlers release them.
+  // The resource tables outlive the shell, whose observer releases them.
   bridge::ResourceTables resources;
   std::unique_ptr<shell::Shell> shell = makeShell(shellSettingsFor(records.app));
-  releaseResourcesWithTheirOwners(*shell, resources);
+  shell->setObserver(releaseResourcesWithTheirOwners(resources));
   bridge::Bridge bridge(bridge::BridgeSetup{
       .shell = *shell,
       .config = records.app,
@@ -109,7 +103,9 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
   auto status = shell->run([&] {
     if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));
   });
-  if (!status) fatal("error while building VORN desktop: " + status.error());
+  if (!status) {
+    fatal("error while building VORN desktop: " + bridge::shellErrorText(status.error()));
+  }
   return *status;
 }
 

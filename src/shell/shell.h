@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "shell/scheme.h"
+#include "shell/shell_error.h"
+#include "shell/shell_event.h"
 #include "shell/types.h"
 #include "shell/window_ops.h"
 
@@ -70,7 +72,7 @@ class Window : public WindowOps {
   // Destroys the window at once.
   virtual void destroy() = 0;
   // Asks the window to close as the user's close button does: the shell's
-  // close-requested handler decides whether it is destroyed.
+  // observer decides whether it is destroyed (see CloseRequested).
   virtual void requestClose() = 0;
 };
 
@@ -93,31 +95,23 @@ class Shell {
   // False once the event loop has ended; posted UI tasks then never run.
   virtual bool loopRunning() const = 0;
 
-  // UI thread only.
-  virtual std::expected<Window*, std::string> createWindow(WindowSpec window,
-                                                           WebViewSpec webview) = 0;
+  // UI thread only. Labels are unique among windows and among web views.
+  virtual std::expected<Window*, ShellError> createWindow(WindowSpec window,
+                                                          WebViewSpec webview) = 0;
   virtual Window* window(std::string_view label) = 0;
   virtual WebView* webview(std::string_view label) = 0;
   virtual std::vector<Window*> windows() = 0;
   // A window without a web view; pages add web views to it later.
-  virtual std::expected<Window*, std::string> createEmptyWindow(WindowSpec window) = 0;
+  virtual std::expected<Window*, ShellError> createEmptyWindow(WindowSpec window) = 0;
   // Adds a web view to an existing window, placed as its spec says.
-  virtual std::expected<WebView*, std::string> createWebView(Window& window,
-                                                             WebViewSpec webview) = 0;
+  virtual std::expected<WebView*, ShellError> createWebView(Window& window,
+                                                            WebViewSpec webview) = 0;
 
-  // Observers, set before run(). Called on the UI thread.
-  // A web view went away (its window closed, or it was closed itself).
-  virtual void setWebViewDestroyedHandler(
-      std::function<void(const std::string& label)> handler) = 0;
-  // The application is ending (last window gone, or quit); runs once.
-  virtual void setExitHandler(std::function<void()> handler) = 0;
-  // The user asked to close a window (close button, window manager, or
-  // Window::requestClose). Returns true to destroy it, false to keep it open.
-  // Without a handler the window is destroyed.
-  virtual void setCloseRequestedHandler(
-      std::function<bool(const std::string& windowLabel)> handler) = 0;
-  // Ends the application as the Quit action does: windows are not asked, the
-  // exit handler runs, and run() returns 0. UI thread.
+  // The one receiver of shell events, set before run(); called on the UI
+  // thread. Without one, close requests destroy their windows.
+  virtual void setObserver(ShellObserver observer) = 0;
+  // Ends the application as the Quit action does: windows are not asked,
+  // Exiting is raised, and run() returns 0. UI thread.
   virtual void quit() = 0;
 
   // UI thread only. Application-wide controls.
@@ -128,14 +122,14 @@ class Shell {
   virtual void setAppTheme(std::optional<Theme> theme) = 0;
   // The stores of web view data (cookies, storage, caches) in use.
   virtual std::vector<DataStoreId> dataStoreIdentifiers() = 0;
-  // Deletes one store; fails with the platform's reason (for example while a
-  // web view still uses it).
-  virtual std::expected<void, std::string> removeDataStore(const DataStoreId& id) = 0;
+  // Deletes one store; fails for an unknown store or with the platform's
+  // reason (for example while a web view still uses it).
+  virtual std::expected<void, ShellError> removeDataStore(const DataStoreId& id) = 0;
 
   // Runs the event loop on the calling (main) thread. `onReady` runs once when
   // the loop is ready. Returns the exit status when the loop ends, or an error
   // when the shell cannot set itself up.
-  virtual std::expected<int, std::string> run(std::function<void()> onReady) = 0;
+  virtual std::expected<int, ShellError> run(std::function<void()> onReady) = 0;
 };
 
 }  // namespace vorn::shell

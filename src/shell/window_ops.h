@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/shell_error.h"
 #include "shell/types.h"
 
 namespace vorn::shell {
@@ -220,9 +221,10 @@ class WindowOps {
   // Keeps the window above `parent` (null: no parent).
   virtual void setParent(Window* parent) = 0;
 
-  // Moves `view`, one of this window's web views, into `target`. Fails with
-  // the text the page sees when the web view fills this window.
-  virtual std::expected<void, std::string> reparent(WebView& view, Window& target) = 0;
+  // Moves `view`, one of this window's web views, into `target`. Fails when
+  // the view is not this window's (WebViewNotHosted) or fills it
+  // (FillsItsWindow).
+  virtual std::expected<void, ShellError> reparent(WebView& view, Window& target) = 0;
 };
 
 class WebViewOps {

@@ -1,7 +1,8 @@
 #pragma once
-// A shell without a display for unit tests: windows and web views are plain
-// records, UI and worker tasks run inline (or are queued, see runInline), and
-// every evaluated script is recorded.
+// A shell without a display for unit tests: the real shell core over a
+// platform whose windows and web views are plain records. UI and worker tasks
+// run inline (or are queued, see runInline), and every evaluated script is
+// recorded.
 
 #include <atomic>
 #include <deque>
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "shell/platform.h"
+#include "shell/shell_core.h"
 
 namespace vorn::testing {
 
@@ -75,20 +77,22 @@ class FakeWebView : public shell::WebView {
 
 class FakeWindow : public shell::Window {
  public:
-  FakeWindow(shell::WindowSpec spec, std::function<void(const std::string&)> onDestroy,
-             std::function<void(const std::string&)> onCloseRequest = {})
-      : spec_(std::move(spec)),
-        onDestroy_(std::move(onDestroy)),
-        onCloseRequest_(std::move(onCloseRequest)) {}
+  FakeWindow(shell::WindowSpec spec, shell::WindowEvents& events)
+      : spec_(std::move(spec)), events_(events) {}
   const std::string& label() const override { return spec_.label; }
   std::vector<shell::WebView*> webviews() override {
     std::vector<shell::WebView*> out;
     for (auto& view : views_) out.push_back(view.get());
     return out;
   }
-  void destroy() override { onDestroy_(spec_.label); }
+  // As a native window reports its end once, with the web views it held.
+  void destroy() override {
+    if (destroyed_) return;
+    destroyed_ = true;
+    events_.windowDestroyed(*this);
+  }
   void requestClose() override {
-    if (onCloseRequest_) onCloseRequest_(spec_.label);
+    if (!destroyed_) events_.closeRequested(*this);
   }
   const shell::WindowSpec& spec() const { return spec_; }
   FakeWebView& addWebView(shell::WebViewSpec spec) {
@@ -111,13 +115,18 @@ class FakeWindow : public shell::Window {
     return nullptr;
   }
   // A closed web view is kept until the window goes, as a real backend keeps
-  // an object that is still on the call stack.
+  // an object that is still on the call stack. One that fills its window
+  // takes the window along.
   void removeWebView(const shell::WebView& view) {
+    if (static_cast<const FakeWebView&>(view).fills) {
+      destroy();
+      return;
+    }
     auto taken = takeWebView(view);
     if (!taken) return;
-    const bool fills = taken->fills;
+    const std::string label = taken->label();
     closedViews_.push_back(std::move(taken));
-    if (fills) destroy();
+    events_.webViewClosed(label);
   }
   void adoptWebView(std::unique_ptr<FakeWebView> view) {
     view->moveTo(spec_.label);
@@ -176,9 +185,11 @@ class FakeWindow : public shell::Window {
     attentionSet = true;
   }
   void setParent(shell::Window* value) override { parent = value; }
-  std::expected<void, std::string> reparent(shell::WebView& view, shell::Window& target) override {
+  std::expected<void, shell::ShellError> reparent(shell::WebView& view,
+                                                  shell::Window& target) override {
+    if (static_cast<FakeWebView&>(view).fills) return std::unexpected(shell::FillsItsWindow{});
     auto taken = takeWebView(view);
-    if (!taken) return std::unexpected(std::string("not hosted here"));
+    if (!taken) return std::unexpected(shell::WebViewNotHosted{});
     static_cast<FakeWindow&>(target).adoptWebView(std::move(taken));
     return {};
   }
@@ -211,14 +222,48 @@ class FakeWindow : public shell::Window {
 
  private:
   shell::WindowSpec spec_;
-  std::function<void(const std::string&)> onDestroy_;
-  std::function<void(const std::string&)> onCloseRequest_;
+  shell::WindowEvents& events_;
+  bool destroyed_ = false;
   std::vector<std::unique_ptr<FakeWebView>> views_;
   std::vector<std::unique_ptr<FakeWebView>> closedViews_;
 };
 
-class FakeShell : public shell::Shell {
+class FakeShell;
+
+// Windows and web views as records; the loop is the fake shell's queue.
+class FakePlatform : public shell::Platform {
  public:
+  explicit FakePlatform(FakeShell& shell) : shell_(shell) {}
+
+  void postToUi(std::function<void()> task) override;
+  std::expected<void, shell::ShellError> setUp() override { return {}; }
+  void runLoop(std::function<void()> onReady) override;
+  void quitLoop() override;
+  std::expected<std::unique_ptr<shell::Window>, shell::ShellError> createWindow(
+      const shell::WindowSpec& spec, std::optional<shell::WebViewSpec> first,
+      shell::WindowEvents& events) override {
+    auto window = std::make_unique<FakeWindow>(spec, events);
+    if (first) window->addWebView(std::move(*first));
+    return window;
+  }
+  std::expected<shell::WebView*, shell::ShellError> createWebView(
+      shell::Window& window, shell::WebViewSpec spec) override {
+    return &static_cast<FakeWindow&>(window).addWebView(std::move(spec));
+  }
+  void setAppTheme(std::optional<shell::Theme>) override {}
+  std::vector<shell::DataStoreId> dataStoreIdentifiers() override { return {}; }
+  std::expected<void, shell::ShellError> removeDataStore(const shell::DataStoreId& id) override {
+    return std::unexpected(shell::UnknownDataStore{id});
+  }
+
+ private:
+  FakeShell& shell_;
+};
+
+class FakeShell : public shell::ShellCore {
+ public:
+  FakeShell() : FakeShell(new FakePlatform(*this)) {}
+
   // Inline: posted tasks run at once on the calling thread. Otherwise they
   // queue until drain() is called.
   bool runInline = true;
@@ -230,82 +275,27 @@ class FakeShell : public shell::Shell {
   bool onUiThread() const override { return uiThread; }
   bool loopRunning() const override { return running; }
 
-  std::expected<shell::Window*, std::string> createWindow(shell::WindowSpec window,
-                                                          shell::WebViewSpec webview) override {
-    auto label = window.label;
-    auto created = std::make_unique<FakeWindow>(
-        std::move(window), [this](const std::string& gone) { retire(gone); },
-        [this](const std::string& asked) { requestClose(asked); });
-    created->addWebView(std::move(webview));
-    auto* raw = created.get();
-    windows_[label] = std::move(created);
-    return raw;
-  }
-  std::expected<shell::Window*, std::string> createEmptyWindow(shell::WindowSpec window) override {
-    auto label = window.label;
-    auto created = std::make_unique<FakeWindow>(
-        std::move(window), [this](const std::string& gone) { retire(gone); },
-        [this](const std::string& asked) { requestClose(asked); });
-    auto* raw = created.get();
-    windows_[label] = std::move(created);
-    return raw;
-  }
-  std::expected<shell::WebView*, std::string> createWebView(shell::Window& window,
-                                                            shell::WebViewSpec webview) override {
-    return &static_cast<FakeWindow&>(window).addWebView(std::move(webview));
-  }
-  FakeWindow* fakeWindow(std::string_view label) {
-    auto it = windows_.find(std::string(label));
-    return it == windows_.end() ? nullptr : it->second.get();
-  }
-  shell::Window* window(std::string_view label) override { return fakeWindow(label); }
-  shell::WebView* webview(std::string_view label) override { return fakeWebView(label); }
+  FakeWindow* fakeWindow(std::string_view label) { return static_cast<FakeWindow*>(window(label)); }
   FakeWebView* fakeWebView(std::string_view label) {
-    for (auto& [name, window] : windows_) {
-      for (auto* view : window->webviews()) {
-        if (view->label() == label) return static_cast<FakeWebView*>(view);
-      }
-    }
-    return nullptr;
+    return static_cast<FakeWebView*>(webview(label));
   }
-  std::vector<shell::Window*> windows() override {
-    std::vector<shell::Window*> out;
-    for (auto& [name, window] : windows_) out.push_back(window.get());
-    return out;
-  }
-  void setWebViewDestroyedHandler(std::function<void(const std::string&)> handler) override {
-    webviewDestroyed = std::move(handler);
-  }
-  void setExitHandler(std::function<void()> handler) override { exitHandler = std::move(handler); }
-  void setCloseRequestedHandler(std::function<bool(const std::string&)> handler) override {
-    closeRequested = std::move(handler);
-  }
-  // What the backend does on a close request: ask the handler, then destroy
-  // unless it declined.
-  void requestClose(const std::string& label) {
-    if (closeRequested && !closeRequested(label)) return;
-    if (auto* found = window(label)) found->destroy();
-  }
-  std::function<bool(const std::string&)> closeRequested;
-  void quit() override {
-    if (quitRequested++ == 0 && exitHandler) exitHandler();
-    running = false;
-  }
-  int quitRequested = 0;
-  std::function<void(const std::string&)> webviewDestroyed;
-  std::function<void()> exitHandler;
 
+  // The app-wide controls are recorded; hiding all still follows the core's
+  // rule on the fake windows.
   void setAllWindowsVisible(bool visible) override {
-    std::lock_guard lock(mutex_);
-    visibilityRequests.push_back(visible);
+    {
+      std::lock_guard lock(mutex_);
+      visibilityRequests.push_back(visible);
+    }
+    ShellCore::setAllWindowsVisible(visible);
   }
   void setAppTheme(std::optional<shell::Theme> theme) override {
     std::lock_guard lock(mutex_);
     themeRequests.push_back(theme);
   }
   std::vector<shell::DataStoreId> dataStoreIdentifiers() override { return dataStores; }
-  std::expected<void, std::string> removeDataStore(const shell::DataStoreId& id) override {
-    if (removeDataStoreError) return std::unexpected(*removeDataStoreError);
+  std::expected<void, shell::ShellError> removeDataStore(const shell::DataStoreId& id) override {
+    if (removeDataStoreError) return std::unexpected(shell::PlatformFailure{*removeDataStoreError});
     std::erase(dataStores, id);
     return {};
   }
@@ -313,12 +303,6 @@ class FakeShell : public shell::Shell {
   std::vector<std::optional<shell::Theme>> themeRequests;
   std::vector<shell::DataStoreId> dataStores;
   std::optional<std::string> removeDataStoreError;
-
-  std::expected<int, std::string> run(std::function<void()> onReady) override {
-    onReady();
-    drain();
-    return 0;
-  }
 
   void drain() {
     for (;;) {
@@ -333,29 +317,40 @@ class FakeShell : public shell::Shell {
     }
   }
 
+  // Always queued: what the core frees "from the loop" may still be on the
+  // call stack.
+  void enqueue(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+
  private:
+  explicit FakeShell(FakePlatform* platform)
+      : ShellCore(std::unique_ptr<shell::Platform>(platform)) {}
+
   void post(std::function<void()> task) {
     if (runInline) {
       task();
       return;
     }
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
+    enqueue(std::move(task));
   }
 
-  // Destroyed windows stay alive until the shell goes: a window may destroy
-  // itself from one of its own methods.
-  void retire(const std::string& label) {
-    auto it = windows_.find(label);
-    if (it == windows_.end()) return;
-    retired_.push_back(std::move(it->second));
-    windows_.erase(it);
-  }
-
-  std::map<std::string, std::unique_ptr<FakeWindow>> windows_;
-  std::vector<std::unique_ptr<FakeWindow>> retired_;
   std::mutex mutex_;
   std::deque<std::function<void()>> queue_;
 };
+
+inline void FakePlatform::postToUi(std::function<void()> task) {
+  shell_.enqueue(std::move(task));
+}
+
+inline void FakePlatform::runLoop(std::function<void()> onReady) {
+  onReady();
+  shell_.drain();
+}
+
+inline void FakePlatform::quitLoop() {
+  shell_.running = false;
+}
 
 }  // namespace vorn::testing

@@ -5,6 +5,7 @@
 
 #include "bridge/dispatch/command_module.h"
 #include "bridge/dispatch/image_resource.h"
+#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/dispatch/value_forms.h"
 #include "shell/shell.h"
@@ -104,7 +105,8 @@ std::unique_ptr<Module> makeAppModule(shell::Shell& shell, ResourceTables& resou
       [ui](const CommandCall&, shell::DataStoreId id) -> Reply {
         auto removed = runOnUiFor(*ui, [ui, id] { return ui->removeDataStore(id); });
         if (!removed) return std::unexpected(std::move(removed.error()));
-        return nullOr(std::move(*removed));
+        if (!*removed) return std::unexpected(shellErrorText(removed->error()));
+        return Json(nullptr);
       },
       args::required<shell::DataStoreId>("uuid")));
 

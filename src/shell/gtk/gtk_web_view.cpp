@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/gtk/main_context_task.h"
+#include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
 namespace {
@@ -27,40 +28,38 @@ std::string relayScript() {
          "})();\n";
 }
 
-WebKitSettings* makeSettings() {
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+GObjectPtr<WebKitSettings> makeSettings() {
+  auto settings = adopt(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   return settings;
 }
 
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
-                                 std::string windowLabel, std::thread::id uiThread)
-    : spec_(std::move(spec)), windowLabel_(std::move(windowLabel)), uiThread_(uiThread) {
-  WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+                                 std::string windowLabel)
+    : spec_(std::move(spec)), windowLabel_(std::move(windowLabel)) {
+  assertUiThread();
+  auto userContent = adopt(webkit_user_content_manager_new());
+  WebKitUserContentManager* scripts = userContent.get();
   addUserScripts(scripts);
   connectMessageHandler(scripts);
-  WebKitSettings* settings = makeSettings();
+  auto settings = makeSettings();
   // The content manager must be given at construction: the engine reads it
-  // once when it sets up the page.
-  view_ =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                   "user-content-manager", scripts, "settings", settings, nullptr));
-  g_object_unref(settings);
-  g_object_unref(scripts);
-  g_object_ref_sink(view_);
-  g_object_set_data(G_OBJECT(view_), kSelfKey, this);
-  sideButtons_ = std::make_unique<SideButtons>(view_);
+  // once when it sets up the page. The new view is floating: sink it to own it.
+  view_ = adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", scripts,
+                   "settings", settings.get(), nullptr))));
+  g_object_set_data(G_OBJECT(view_.get()), kSelfKey, this);
+  sideButtons_ = std::make_unique<SideButtons>(view_.get());
 }
 
 GtkShellWebView::~GtkShellWebView() {
   sideButtons_.reset();
-  g_object_set_data(G_OBJECT(view_), kSelfKey, nullptr);
-  WebKitUserContentManager* scripts = webkit_web_view_get_user_content_manager(view_);
+  g_object_set_data(G_OBJECT(view_.get()), kSelfKey, nullptr);
+  WebKitUserContentManager* scripts = webkit_web_view_get_user_content_manager(view_.get());
   g_signal_handlers_disconnect_by_data(scripts, this);
-  g_object_unref(view_);
 }
 
 GtkShellWebView* GtkShellWebView::from(WebKitWebView* view) {
@@ -70,13 +69,12 @@ GtkShellWebView* GtkShellWebView::from(WebKitWebView* view) {
 
 void GtkShellWebView::addUserScripts(WebKitUserContentManager* scripts) const {
   for (const auto& script : spec_.initScripts) {
-    WebKitUserScript* userScript =
+    GlibOwned<WebKitUserScript, webkit_user_script_unref> userScript(
         webkit_user_script_new(script.source.c_str(),
                                script.mainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
                                                     : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(scripts, userScript);
-    webkit_user_script_unref(userScript);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(scripts, userScript.get());
   }
 }
 
@@ -131,12 +129,13 @@ void GtkShellWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascrip
 }
 
 std::string GtkShellWebView::url() const {
-  const char* uri = webkit_web_view_get_uri(view_);
+  assertUiThread();
+  const char* uri = webkit_web_view_get_uri(view_.get());
   return uri ? uri : "";
 }
 
 void GtkShellWebView::startLoading() {
-  webkit_web_view_load_uri(view_, spec_.url.c_str());
+  webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
 }
 
 const SchemeHandler* GtkShellWebView::schemeHandler(std::string_view scheme) const {
@@ -147,14 +146,15 @@ const SchemeHandler* GtkShellWebView::schemeHandler(std::string_view scheme) con
 }
 
 void GtkShellWebView::evaluateScript(const std::string& script) {
-  if (std::this_thread::get_id() != uiThread_) {
-    postToMainContext([this, alive = std::weak_ptr<int>(alive_), script] {
-      if (!alive.expired()) evaluateScript(script);
+  if (!onUiThread()) {
+    postToMainContext([this, alive = liveness_.watch(), script] {
+      if (alive.alive()) evaluateScript(script);
     });
     return;
   }
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
 }  // namespace vorn::shell::gtk

@@ -5,18 +5,17 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/side_buttons.h"
+#include "shell/liveness.h"
 #include "shell/shell.h"
 
 namespace vorn::shell::gtk {
 
 class GtkShellWebView : public WebView {
  public:
-  // `uiThread` runs the main loop; scripts evaluated elsewhere are handed to it.
-  GtkShellWebView(WebKitWebContext* context, WebViewSpec spec, std::string windowLabel,
-                  std::thread::id uiThread);
+  GtkShellWebView(WebKitWebContext* context, WebViewSpec spec, std::string windowLabel);
   ~GtkShellWebView() override;
   GtkShellWebView(const GtkShellWebView&) = delete;
   GtkShellWebView& operator=(const GtkShellWebView&) = delete;
@@ -26,7 +25,7 @@ class GtkShellWebView : public WebView {
   std::string url() const override;
   void evaluateScript(const std::string& script) override;
 
-  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
   const WebViewSpec& spec() const { return spec_; }
   // The handler this web view gave for `scheme`, or nullptr.
   const SchemeHandler* schemeHandler(std::string_view scheme) const;
@@ -63,13 +62,10 @@ class GtkShellWebView : public WebView {
 
   WebViewSpec spec_;
   std::string windowLabel_;
-  std::thread::id uiThread_;
-  WebKitWebView* view_ = nullptr;
+  GObjectPtr<WebKitWebView> view_;
   std::unique_ptr<SideButtons> sideButtons_;
   bool autoResize_ = false;
-  // Expires with this object; tasks posted from other threads check it on the
-  // UI thread, where the object also dies.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  Liveness liveness_;  // for tasks queued on the loop
 };
 
 }  // namespace vorn::shell::gtk

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
+#include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
 
@@ -18,6 +20,7 @@ GtkShellWindow* hostWindow(GtkWidget* widget) {
 }  // namespace
 
 LogicalRect GtkShellWebView::bounds() {
+  assertUiThread();
   GtkWidget* view = widget();
   double width = 0;
   double height = 0;
@@ -42,28 +45,31 @@ LogicalRect GtkShellWebView::bounds() {
 }
 
 bool GtkShellWebView::fillsWindow() {
+  assertUiThread();
   GtkWidget* parent = gtk_widget_get_parent(widget());
   return parent && GTK_IS_OVERLAY(parent) && gtk_bin_get_child(GTK_BIN(parent)) == widget();
 }
 
 void GtkShellWebView::setVisible(bool visible) {
+  assertUiThread();
   visible ? gtk_widget_show(widget()) : gtk_widget_hide(widget());
 }
 
 void GtkShellWebView::focus() {
+  assertUiThread();
   gtk_widget_grab_focus(widget());
 }
 
 void GtkShellWebView::print() {
+  assertUiThread();
   // The dialog runs its own loop until it is closed; the caller is answered
   // as soon as it is on its way.
-  postToMainContext([this, alive = std::weak_ptr<int>(alive_)] {
-    if (alive.expired()) return;
-    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+  postToMainContext([this, alive = liveness_.watch()] {
+    if (!alive.alive()) return;
+    auto operation = adopt(webkit_print_operation_new(view_.get()));
     GtkWidget* toplevel = gtk_widget_get_toplevel(widget());
-    webkit_print_operation_run_dialog(operation,
+    webkit_print_operation_run_dialog(operation.get(),
                                       GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
-    g_object_unref(operation);
   });
 }
 
@@ -71,17 +77,18 @@ void GtkShellWebView::placeAt(LogicalRect placed) {
   GtkShellWindow* host = hostWindow(widget());
   if (!host) return;
   if (fillsWindow()) {
-    // Leaves the window's main place to lie over it at its own bounds.
-    g_object_ref(view_);
+    // Leaves the window's main place to lie over it at its own bounds; held
+    // while it has no parent.
+    auto held = retain(view_.get());
     gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget())), widget());
     host->place(*this, placed);
-    g_object_unref(view_);
     return;
   }
   host->place(*this, placed);
 }
 
 void GtkShellWebView::setSize(LogicalSize size) {
+  assertUiThread();
   LogicalRect placed = bounds();
   if (fillsWindow()) placed.position = {};
   placed.size = size;
@@ -89,12 +96,14 @@ void GtkShellWebView::setSize(LogicalSize size) {
 }
 
 void GtkShellWebView::setPosition(LogicalPosition position) {
+  assertUiThread();
   LogicalRect placed = bounds();
   placed.position = position;
   placeAt(placed);
 }
 
 void GtkShellWebView::setAutoResize(bool on) {
+  assertUiThread();
   autoResize_ = on;
 }
 
@@ -111,23 +120,27 @@ void GtkShellWebView::followWindowResize(int oldWidth, int oldHeight, int newWid
 }
 
 void GtkShellWebView::setZoom(double factor) {
-  webkit_web_view_set_zoom_level(view_, factor);
+  assertUiThread();
+  webkit_web_view_set_zoom_level(view_.get(), factor);
 }
 
 void GtkShellWebView::setBackgroundColor(std::optional<Color> color) {
+  assertUiThread();
   const GdkRGBA rgba = color ? GdkRGBA{color->red / 255.0, color->green / 255.0,
                                        color->blue / 255.0, color->alpha / 255.0}
                              : GdkRGBA{1, 1, 1, 1};
-  webkit_web_view_set_background_color(view_, &rgba);
+  webkit_web_view_set_background_color(view_.get(), &rgba);
 }
 
 void GtkShellWebView::clearBrowsingData() {
+  assertUiThread();
   // All web views share the application's one data store.
-  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(view_);
+  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(view_.get());
   webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
 }
 
 void GtkShellWebView::close() {
+  assertUiThread();
   if (GtkShellWindow* host = hostWindow(widget())) host->closeWebView(*this);
 }
 

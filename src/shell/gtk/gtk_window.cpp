@@ -1,46 +1,40 @@
 #include "shell/gtk/gtk_window.h"
 
-#include <cmath>
-
+#include "shell/gtk/gdk_support.h"
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/rgba_pixbuf.h"
+#include "shell/gtk/window_controls.h"
+#include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
-namespace {
-
-int pixels(double logical) {
-  return static_cast<int>(std::lround(logical));
-}
-
-}  // namespace
 
 GtkShellWindow::GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaImage>& defaultIcon,
-                               Hooks hooks)
-    : spec_(spec), hooks_(std::move(hooks)) {
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  // Keep our own reference so the object outlives the widget's destruction
-  // until the shell lets go of this record.
-  g_object_ref(window_);
+                               WindowEvents& events)
+    : spec_(spec), events_(events) {
+  assertUiThread();
+  // Our own reference keeps the object past the widget's destruction until
+  // the shell lets go of this record.
+  window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   applySpec(defaultIcon);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
-  g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+  connectSignal<&GtkShellWindow::onDeleteEvent>(window_.get(), "delete-event", this);
+  connectSignal<&GtkShellWindow::onDestroy>(window_.get(), "destroy", this);
 }
 
 GtkShellWindow::~GtkShellWindow() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  if (!destroyed_) gtk_widget_destroy(window_);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  if (!destroyed_) gtk_widget_destroy(window_.get());
   views_.clear();
-  g_object_unref(window_);
 }
 
 void GtkShellWindow::applySpec(const std::optional<RgbaImage>& defaultIcon) {
-  GtkWindow* window = GTK_WINDOW(window_);
+  GtkWindow* window = GTK_WINDOW(window_.get());
   gtk_window_set_title(window, spec_.title.c_str());
   const int width = pixels(spec_.innerSize.width);
   const int height = pixels(spec_.innerSize.height);
   // GTK sizes are in logical pixels already: the scale factor applies below.
   gtk_window_set_default_size(window, width, height);
   gtk_window_set_resizable(window, spec_.resizable);
-  if (!spec_.resizable) gtk_widget_set_size_request(window_, width, height);
+  if (!spec_.resizable) gtk_widget_set_size_request(window_.get(), width, height);
   gtk_window_set_decorated(window, spec_.decorations);
   if (spec_.position) {
     gtk_window_move(window, pixels(spec_.position->x), pixels(spec_.position->y));
@@ -48,21 +42,19 @@ void GtkShellWindow::applySpec(const std::optional<RgbaImage>& defaultIcon) {
     // GTK centres the content area only; once mapped, the frame size is known
     // and the framed window is centred as a whole.
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    g_signal_connect(window_, "map-event", G_CALLBACK(onFirstMap), this);
+    firstMapHandler_ = connectSignal<&GtkShellWindow::onFirstMap>(window_.get(), "map-event", this);
   }
   gtk_window_set_accept_focus(window, TRUE);
   gtk_window_set_focus_on_map(window, spec_.focus);
 
   const auto& icon = spec_.icon ? spec_.icon : defaultIcon;
   if (icon) {
-    if (GdkPixbuf* pixbuf = pixbufFromRgba(*icon)) {
-      gtk_window_set_icon(window, pixbuf);
-      g_object_unref(pixbuf);
-    }
+    if (auto pixbuf = pixbufFromRgba(*icon)) gtk_window_set_icon(window, pixbuf.get());
   }
 }
 
-void GtkShellWindow::host(std::unique_ptr<GtkShellWebView> view) {
+GtkShellWebView* GtkShellWindow::host(std::unique_ptr<GtkShellWebView> view) {
+  assertUiThread();
   const WebViewSpec& spec = view->spec();
   GtkWidget* widget = view->widget();
   GtkWidget* content = layer();
@@ -76,18 +68,21 @@ void GtkShellWindow::host(std::unique_ptr<GtkShellWebView> view) {
     place(*view, LogicalRect{at, size});
   }
   views_.push_back(std::move(view));
+  return views_.back().get();
 }
 
 void GtkShellWindow::present() {
+  assertUiThread();
   if (!spec_.visible) return;
   if (spec_.focus) {
-    gtk_window_present(GTK_WINDOW(window_));
+    gtk_window_present(GTK_WINDOW(window_.get()));
   } else {
-    gtk_widget_show(window_);
+    gtk_widget_show(window_.get());
   }
 }
 
 std::vector<WebView*> GtkShellWindow::webviews() {
+  assertUiThread();
   std::vector<WebView*> out;
   out.reserve(views_.size());
   for (auto& view : views_) out.push_back(view.get());
@@ -95,11 +90,13 @@ std::vector<WebView*> GtkShellWindow::webviews() {
 }
 
 void GtkShellWindow::destroy() {
-  if (!destroyed_) gtk_widget_destroy(window_);
+  assertUiThread();
+  if (!destroyed_) gtk_widget_destroy(window_.get());
 }
 
-gboolean GtkShellWindow::onFirstMap(GtkWidget* widget, GdkEvent*, gpointer self) {
-  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFirstMap), self);
+gboolean GtkShellWindow::onFirstMap(GtkWidget* widget, GdkEvent*) {
+  g_signal_handler_disconnect(widget, firstMapHandler_);
+  firstMapHandler_ = 0;
   GdkWindow* native = gtk_widget_get_window(widget);
   GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(widget), native);
   if (!native || !monitor) return FALSE;
@@ -113,19 +110,19 @@ gboolean GtkShellWindow::onFirstMap(GtkWidget* widget, GdkEvent*, gpointer self)
 }
 
 void GtkShellWindow::requestClose() {
-  if (!destroyed_) hooks_.closeRequested(*this);
+  assertUiThread();
+  if (!destroyed_) events_.closeRequested(*this);
 }
 
-gboolean GtkShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<GtkShellWindow*>(self)->requestClose();
+gboolean GtkShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*) {
+  requestClose();
   return TRUE;  // the shell decides; GTK must not destroy on its own
 }
 
-void GtkShellWindow::onDestroy(GtkWidget*, gpointer self) {
-  auto* window = static_cast<GtkShellWindow*>(self);
-  if (window->destroyed_) return;
-  window->destroyed_ = true;
-  window->hooks_.destroyed(*window);
+void GtkShellWindow::onDestroy(GtkWidget*) {
+  if (destroyed_) return;
+  destroyed_ = true;
+  events_.windowDestroyed(*this);
 }
 
 }  // namespace vorn::shell::gtk

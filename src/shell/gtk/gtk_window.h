@@ -9,23 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_web_view.h"
+#include "shell/liveness.h"
+#include "shell/platform.h"
 #include "shell/shell.h"
 
 namespace vorn::shell::gtk {
 
 class GtkShellWindow : public Window {
  public:
-  struct Hooks {
-    // The user asked to close the window (close button, window manager).
-    std::function<void(GtkShellWindow&)> closeRequested;
-    // The native window is gone; the shell forgets the object afterwards.
-    std::function<void(GtkShellWindow&)> destroyed;
-    // One web view was closed while its window stays.
-    std::function<void(const std::string& label)> webviewClosed;
-  };
-
-  GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaImage>& defaultIcon, Hooks hooks);
+  // `events` hears of close requests, the window's end and closed web views.
+  GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaImage>& defaultIcon,
+                 WindowEvents& events);
   ~GtkShellWindow() override;
   GtkShellWindow(const GtkShellWindow&) = delete;
   GtkShellWindow& operator=(const GtkShellWindow&) = delete;
@@ -37,16 +33,17 @@ class GtkShellWindow : public Window {
 
   // Places the web view: it fills the window unless its spec gives a
   // position or size.
-  void host(std::unique_ptr<GtkShellWebView> view);
+  GtkShellWebView* host(std::unique_ptr<GtkShellWebView> view);
   // Maps the window as its spec asks (visible, focus).
   void present();
   bool isDestroyed() const { return destroyed_; }
-  GtkWindow* gtkWindow() const { return GTK_WINDOW(window_); }
+  GtkWindow* gtkWindow() const { return GTK_WINDOW(window_.get()); }
   const std::vector<std::unique_ptr<GtkShellWebView>>& hosted() const { return views_; }
   // The shell's window behind a GTK window, or nullptr.
   static GtkShellWindow* from(GtkWidget* toplevel);
 
-  // Window operations (gtk_window_ops.cpp).
+  // Window operations: queries (gtk_window_queries.cpp), actions and
+  // toggles (gtk_window_actions.cpp), setters (gtk_window_setters.cpp).
   double scaleFactor() override;
   LogicalRect innerBounds() override;
   LogicalRect outerBounds() override;
@@ -77,8 +74,9 @@ class GtkShellWindow : public Window {
   void setBadgeLabel(std::optional<std::string> label) override;
   void requestUserAttention(std::optional<UserAttention> attention) override;
   void setParent(Window* parent) override;
-  std::expected<void, std::string> reparent(WebView& view, Window& target) override;
 
+  // Web views inside the window (gtk_window_layout.cpp).
+  std::expected<void, ShellError> reparent(WebView& view, Window& target) override;
   // Takes one web view out of the window (a web view that fills it takes
   // the window along).
   void closeWebView(GtkShellWebView& view);
@@ -88,27 +86,30 @@ class GtkShellWindow : public Window {
  private:
   void applySpec(const std::optional<RgbaImage>& defaultIcon);
   GtkWidget* layer();
-  static void onLayerAllocated(GtkWidget*, GdkRectangle* area, gpointer self);
-  struct Controls;
+  void onLayerAllocated(GtkWidget*, GdkRectangle* area);
+  struct Controls;  // window_controls.h
   Controls& controls();
+  void onRealize(GtkWidget*);
   void applyFunctions();
   void applyCursor();
-  static gboolean onFirstMap(GtkWidget*, GdkEvent*, gpointer self);
-  static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
-  static void onDestroy(GtkWidget*, gpointer self);
+  gboolean onFirstMap(GtkWidget*, GdkEvent*);
+  gboolean onDeleteEvent(GtkWidget*, GdkEvent*);
+  void onDestroy(GtkWidget*);
 
   WindowSpec spec_;
-  Hooks hooks_;
-  GtkWidget* window_ = nullptr;
+  WindowEvents& events_;
+  GObjectPtr<GtkWidget> window_;
   // Holds the web views: the one that fills the window as its main child,
   // placed ones laid over it.
   GtkWidget* layer_ = nullptr;
   int lastLayerWidth_ = 0;
   int lastLayerHeight_ = 0;
-  std::shared_ptr<Controls> controls_;  // what the window operations remember
+  gulong firstMapHandler_ = 0;
+  std::unique_ptr<Controls> controls_;                    // what the window operations remember
   std::vector<std::unique_ptr<GtkShellWebView>> closed_;  // freed from the loop
   bool destroyed_ = false;
   std::vector<std::unique_ptr<GtkShellWebView>> views_;
+  Liveness liveness_;  // for tasks the window queues on the loop
 };
 
 }  // namespace vorn::shell::gtk

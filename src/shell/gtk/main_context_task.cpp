@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "shell/gtk/glib_ptr.h"
+
 #include <memory>
 
 namespace vorn::shell::gtk {
@@ -23,11 +25,10 @@ void postToMainContext(std::function<void()> task) {
   // An idle source on the default context: GLib's context lock makes attaching
   // it safe from any thread, and the default priority keeps tasks in order
   // with the engine's own events.
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(source, runOnce, owned, release);
-  g_source_attach(source, nullptr);
-  g_source_unref(source);
+  GlibOwned<GSource, g_source_unref> source(g_idle_source_new());
+  g_source_set_priority(source.get(), G_PRIORITY_DEFAULT);
+  g_source_set_callback(source.get(), runOnce, owned, release);
+  g_source_attach(source.get(), nullptr);
 }
 
 void runOnMainContext(std::function<void()> task) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/main_context_task.h"
 
 namespace vorn::shell::gtk {
@@ -26,7 +27,7 @@ bool methodWithoutBody(std::string_view method) {
 }
 
 std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::string_view method) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
   // The engine gives no stream for an empty body; a POST still carried one.
   if (!stream) return methodWithoutBody(method) ? std::nullopt : std::optional<std::string>("");
   // The engine hands over a stream of data it already holds in this process,
@@ -34,11 +35,10 @@ std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::string
   std::string body;
   char chunk[64 * 1024];
   for (;;) {
-    gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
     if (got <= 0) break;
     body.append(chunk, static_cast<std::size_t>(got));
   }
-  g_object_unref(stream);
   return body;
 }
 
@@ -50,36 +50,31 @@ void finish(WebKitURISchemeRequest* request, SchemeResponse answer) {
   // The engine reads the body from the answer's own buffer, not a copy.
   auto* body = new std::string(std::move(answer.body));
   const auto size = body->size();
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, deleteBody, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  g_object_unref(stream);
+  GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), size, deleteBody, body));
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
 
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& header : answer.headers) {
     soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
   }
   if (const std::string* type = findHeader(answer.headers, "Content-Type")) {
-    webkit_uri_scheme_response_set_content_type(response, type->c_str());
+    webkit_uri_scheme_response_set_content_type(response.get(), type->c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
 
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 // Owns one reference to the request; released on the UI thread, since the
 // engine's objects are not meant to die elsewhere.
 struct PendingRequest {
-  WebKitURISchemeRequest* request;
-  explicit PendingRequest(WebKitURISchemeRequest* r)
-      : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
+  GObjectPtr<WebKitURISchemeRequest> request;
+  explicit PendingRequest(WebKitURISchemeRequest* r) : request(retain(r)) {}
   ~PendingRequest() {
-    WebKitURISchemeRequest* held = request;
-    runOnMainContext([held] { g_object_unref(held); });
+    // The reference rides in the task and is dropped with it on the loop.
+    runOnMainContext([held = std::shared_ptr<WebKitURISchemeRequest>(std::move(request))] {});
   }
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
@@ -104,15 +99,14 @@ SchemeResponder makeSchemeResponder(WebKitURISchemeRequest* request) {
     // Answers given inside the engine's callback finish there, without a trip
     // through the main loop; answers from workers are handed to it.
     runOnMainContext([pending, answer = std::move(answer)]() mutable {
-      finish(pending->request, std::move(answer));
+      finish(pending->request.get(), std::move(answer));
     });
   });
 }
 
 void refuseSchemeRequest(WebKitURISchemeRequest* request, const std::string& reason) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, reason.c_str());
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, reason.c_str()));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 }  // namespace vorn::shell::gtk

@@ -1,7 +1,10 @@
 #include "shell/gtk/side_buttons.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+
+#include "shell/gtk/glib_ptr.h"
 
 namespace vorn::shell::gtk {
 namespace {
@@ -34,46 +37,42 @@ const char* flag(bool on) {
 }
 
 struct PendingRelease {
-  WebKitWebView* view;
-  std::weak_ptr<int> alive;
+  GObjectPtr<WebKitWebView> view;
+  Liveness::Watch alive;
   int domButton;
 };
 
 void afterRelease(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<PendingRelease*>(data);
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-  const bool notCancelled = value && jsc_value_to_boolean(value);
-  if (value) g_object_unref(value);
-  if (notCancelled && !pending->alive.expired()) {
-    if (pending->domButton == 3) {
-      webkit_web_view_go_back(pending->view);
-    } else {
-      webkit_web_view_go_forward(pending->view);
-    }
+  std::unique_ptr<PendingRelease> pending(static_cast<PendingRelease*>(data));
+  auto value =
+      adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+  const bool notCancelled = value && jsc_value_to_boolean(value.get());
+  if (!notCancelled || !pending->alive.alive()) return;
+  if (pending->domButton == 3) {
+    webkit_web_view_go_back(pending->view.get());
+  } else {
+    webkit_web_view_go_forward(pending->view.get());
   }
-  g_object_unref(pending->view);
-  delete pending;
 }
 
 }  // namespace
 
 SideButtons::SideButtons(WebKitWebView* view) : view_(view) {
-  g_signal_connect(view_, "button-press-event", G_CALLBACK(onButton), this);
-  g_signal_connect(view_, "button-release-event", G_CALLBACK(onButton), this);
+  connectSignal<&SideButtons::onButton>(view_, "button-press-event", this);
+  connectSignal<&SideButtons::onButton>(view_, "button-release-event", this);
 }
 
 SideButtons::~SideButtons() {
   g_signal_handlers_disconnect_by_data(view_, this);
 }
 
-gboolean SideButtons::onButton(GtkWidget*, GdkEventButton* event, gpointer data) {
+gboolean SideButtons::onButton(GtkWidget*, GdkEventButton* event) {
   const int domButton = domButtonOf(event->button);
   if (domButton < 0) return FALSE;  // every other button stays the engine's
   // GTK adds a 2BUTTON/3BUTTON event after the plain press; presses are
   // counted here instead.
   if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
-  static_cast<SideButtons*>(data)->dispatch(*event, domButton, event->type == GDK_BUTTON_PRESS);
+  dispatch(*event, domButton, event->type == GDK_BUTTON_PRESS);
   return TRUE;
 }
 
@@ -126,7 +125,7 @@ void SideButtons::dispatch(const GdkEventButton& event, int domButton, bool pres
                                         nullptr, nullptr);
     return;
   }
-  auto* pending = new PendingRelease{WEBKIT_WEB_VIEW(g_object_ref(view_)), alive_, domButton};
+  auto* pending = new PendingRelease{retain(view_), liveness_.watch(), domButton};
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
                                       afterRelease, pending);
 }

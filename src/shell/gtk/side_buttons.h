@@ -7,7 +7,8 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
-#include <memory>
+
+#include "shell/liveness.h"
 
 namespace vorn::shell::gtk {
 
@@ -19,7 +20,7 @@ class SideButtons {
   SideButtons& operator=(const SideButtons&) = delete;
 
  private:
-  static gboolean onButton(GtkWidget*, GdkEventButton* event, gpointer self);
+  gboolean onButton(GtkWidget*, GdkEventButton* event);
   void dispatch(const GdkEventButton& event, int domButton, bool press);
   int clickCount(const GdkEventButton& event, int domButton);
 
@@ -30,7 +31,7 @@ class SideButtons {
   double lastX_ = 0;
   double lastY_ = 0;
   int clicks_ = 0;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  Liveness liveness_;  // for answers of the page that come back later
 };
 
 }  // namespace vorn::shell::gtk

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_shell.h"
 
 namespace vorn::shell::gtk {
@@ -15,7 +16,7 @@ namespace vorn::shell::gtk {
 // folders in a sub-folder named by `identifier`, and with the web-process
 // sandbox on. Must run before the first web view exists: the engine refuses
 // to change sandboxing once a web process has started.
-std::expected<WebKitWebContext*, std::string> createWebContext(
+std::expected<GObjectPtr<WebKitWebContext>, std::string> createWebContext(
     const std::string& identifier, const std::vector<TrustedCertificate>& trusted);
 
 // Lets https pages reach `scheme` (no mixed-content block) and read its

@@ -25,6 +25,7 @@
 
 #include "app/bridge_key.h"
 #include "bridge/bridge.h"
+#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/page/bootstrap.h"
 #include "bridge/page/init_scripts.h"
 #include "shell/gtk/gtk_shell.h"
@@ -299,12 +300,12 @@ int main() {
       if (env("VORN_BRIDGE_HOST_BARE") == "scripts") useBareHandlers(*shell, spec);
     }
     if (auto created = shell->createWindow(window, std::move(spec)); !created) {
-      std::fprintf(stderr, "host: %s\n", created.error().c_str());
+      std::fprintf(stderr, "host: %s\n", bridge::shellErrorText(created.error()).c_str());
       std::abort();
     }
   });
   if (!status) {
-    std::fprintf(stderr, "host: %s\n", status.error().c_str());
+    std::fprintf(stderr, "host: %s\n", bridge::shellErrorText(status.error()).c_str());
     return 3;
   }
   return *status;

@@ -11,10 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include "bridge/dispatch/shell_error_text.h"
 #include "shell/gtk/gtk_shell.h"
 
 namespace {
@@ -78,6 +81,12 @@ vorn::shell::SchemeHandler echoHandler(Shell& shell, std::string scheme) {
 
 vorn::shell::WebViewSpec webviewSpec(Shell& shell, std::string label, std::string url);
 
+// The refusal as pages would read it, or "".
+template <typename T>
+std::string errorText(const std::expected<T, vorn::shell::ShellError>& result) {
+  return result ? std::string() : vorn::bridge::shellErrorText(result.error());
+}
+
 void reply(vorn::shell::WebView& view, const Json& value) {
   view.evaluateScript("window.__driverReply && window.__driverReply(" + value.dump() + ")");
 }
@@ -107,7 +116,7 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
     window.label = window.title = rest.substr(0, colon);
     auto created =
         shell.createWindow(window, webviewSpec(shell, window.label, rest.substr(colon + 1)));
-    reply(*view, {{"opened", created.has_value()}, {"error", created ? "" : created.error()}});
+    reply(*view, {{"opened", created.has_value()}, {"error", errorText(created)}});
   } else if (text.starts_with("open-spec:")) {
     const Json spec = Json::parse(text.substr(10));
     vorn::shell::WindowSpec window;
@@ -122,7 +131,7 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
       webview.size = vorn::shell::LogicalSize{spec["viewWidth"], spec["viewHeight"]};
     }
     auto created = shell.createWindow(window, std::move(webview));
-    reply(*view, {{"opened", created.has_value()}, {"error", created ? "" : created.error()}});
+    reply(*view, {{"opened", created.has_value()}, {"error", errorText(created)}});
   } else if (text == "hide-all" || text == "show-all") {
     shell.setAllWindowsVisible(text == "show-all");
     reply(*view, {{"done", text}});
@@ -195,19 +204,22 @@ int main() {
   settings.appName = "VORN";
   settings.appVersion = "0.1.0";
   auto shell = vorn::shell::gtk::createGtkShell(std::move(settings), std::move(options));
-  shell->setWebViewDestroyedHandler([](const std::string& label) {
-    std::fprintf(stderr, "driver: webview destroyed %s\n", label.c_str());
-  });
-  shell->setExitHandler([] { std::fprintf(stderr, "driver: exit\n"); });
-  shell->setCloseRequestedHandler([&shell](const std::string& label) {
-    std::fprintf(stderr, "driver: close requested %s\n", label.c_str());
-    const bool keep = declinedCloses > 0;
-    if (keep) --declinedCloses;
-    if (auto* window = shell->window(label)) {
-      for (auto* view : window->webviews())
-        reply(*view, {{"closeRequested", label}, {"kept", keep}});
+  shell->setObserver([&shell](const vorn::shell::ShellEvent& event) {
+    if (const auto* gone = std::get_if<vorn::shell::WebViewDestroyed>(&event)) {
+      std::fprintf(stderr, "driver: webview destroyed %s\n", gone->webview.c_str());
+    } else if (std::holds_alternative<vorn::shell::Exiting>(event)) {
+      std::fprintf(stderr, "driver: exit\n");
+    } else if (const auto* close = std::get_if<vorn::shell::CloseRequested>(&event)) {
+      const std::string& label = close->window;
+      std::fprintf(stderr, "driver: close requested %s\n", label.c_str());
+      const bool keep = declinedCloses > 0;
+      if (keep) --declinedCloses;
+      if (auto* window = shell->window(label)) {
+        for (auto* view : window->webviews())
+          reply(*view, {{"closeRequested", label}, {"kept", keep}});
+      }
+      if (keep) close->keepOpen();
     }
-    return !keep;
   });
 
   auto status = shell->run([&] {
@@ -216,12 +228,12 @@ int main() {
     window.title = env("VORN_DRIVER_TITLE", "VORN");
     window.innerSize = {1280, 860};
     if (auto created = shell->createWindow(window, webviewSpec(*shell, "main", url)); !created) {
-      std::fprintf(stderr, "driver: %s\n", created.error().c_str());
+      std::fprintf(stderr, "driver: %s\n", errorText(created).c_str());
       std::abort();
     }
   });
   if (!status) {
-    std::fprintf(stderr, "driver: %s\n", status.error().c_str());
+    std::fprintf(stderr, "driver: %s\n", errorText(status).c_str());
     return 3;
   }
   return *status;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bridge/dispatch/command_module.h"
+#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/dispatch/value_forms.h"
 #include "bridge/modules/window/window_command.h"
@@ -107,7 +108,7 @@ void addSetters(std::vector<CommandSpec>& out, shell::Shell& shell) {
         if (v.fillsWindow()) return std::unexpected(std::string(kCannotReparent));
         if (from == to) return done();
         auto moved = from->reparent(v, *to);
-        if (!moved) return std::unexpected(std::move(moved.error()));
+        if (!moved) return std::unexpected(shellErrorText(moved.error()));
         return done();
       },
       args::required<std::string>("window")));

@@ -8,8 +8,6 @@
 
 namespace vorn::bridge {
 
-inline constexpr std::string_view kCannotReparent = "cannot reparent when using a WebviewWindow";
-
 std::unique_ptr<Module> makeWebViewModule(WindowModuleSetup setup);
 
 }  // namespace vorn::bridge

@@ -88,10 +88,6 @@ bool isValidLabel(std::string_view label) {
   return true;
 }
 
-std::string alreadyExistsText(std::string_view kind, std::string_view label) {
-  return "a " + std::string(kind) + " with label `" + std::string(label) + "` already exists";
-}
-
 std::expected<std::string, std::string> resolvePageUrl(const std::optional<std::string>& url) {
   auto base = url::Url::parse(kAppContentBase);
   if (!base) return std::unexpected("invalid app content address: " + base.error().reason);

@@ -18,9 +18,6 @@ inline constexpr std::string_view kLabelRuleText =
 // Unicode letters and digits, '-', '/', ':' and '_'; at least one character.
 bool isValidLabel(std::string_view label);
 
-// "a window with label `<label>` already exists" (kind "window" or "webview").
-std::string alreadyExistsText(std::string_view kind, std::string_view label);
-
 // Where a new web view goes when the record names no address, and the base of
 // relative addresses: the app's own content.
 inline constexpr std::string_view kAppContentBase = "kovra://localhost/";

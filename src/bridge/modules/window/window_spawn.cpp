@@ -1,5 +1,6 @@
 #include "bridge/modules/window/window_spawn.h"
 
+#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/modules/window/window_target.h"
 
 namespace vorn::bridge {
@@ -29,15 +30,17 @@ std::expected<void, std::string> spawnWindow(shell::Shell& shell, const WindowCr
                                              bool withWebView, const PrepareWebView& prepare) {
   const std::string& label = record.window.label;
   if (!isValidLabel(label)) return std::unexpected(std::string(kLabelRuleText));
-  if (shell.window(label)) return std::unexpected(alreadyExistsText("window", label));
+  if (shell.window(label)) {
+    return std::unexpected(shellErrorText(shell::LabelTaken{shell::LabelKind::Window, label}));
+  }
   if (withWebView && shell.webview(label)) {
-    return std::unexpected(alreadyExistsText("webview", label));
+    return std::unexpected(shellErrorText(shell::LabelTaken{shell::LabelKind::WebView, label}));
   }
   if (record.parent && !shell.window(*record.parent)) {
     return std::unexpected(std::string(kWindowNotFound));
   }
 
-  std::expected<shell::Window*, std::string> created;
+  std::expected<shell::Window*, shell::ShellError> created;
   if (withWebView) {
     shell::WebViewSpec webview;
     webview.label = label;
@@ -47,7 +50,7 @@ std::expected<void, std::string> spawnWindow(shell::Shell& shell, const WindowCr
   } else {
     created = shell.createEmptyWindow(record.window);
   }
-  if (!created) return std::unexpected(std::move(created.error()));
+  if (!created) return std::unexpected(shellErrorText(created.error()));
   applyExtras(shell, **created, record);
   return {};
 }
@@ -59,10 +62,12 @@ std::expected<void, std::string> spawnWebView(shell::Shell& shell, std::string_v
   if (!isValidLabel(label)) return std::unexpected(std::string(kLabelRuleText));
   shell::Window* window = shell.window(windowLabel);
   if (!window) return std::unexpected(std::string(kWindowNotFound));
-  if (shell.webview(label)) return std::unexpected(alreadyExistsText("webview", label));
+  if (shell.webview(label)) {
+    return std::unexpected(shellErrorText(shell::LabelTaken{shell::LabelKind::WebView, label}));
+  }
   if (prepare) prepare(record.webview, windowLabel);
   auto created = shell.createWebView(*window, std::move(record.webview));
-  if (!created) return std::unexpected(std::move(created.error()));
+  if (!created) return std::unexpected(shellErrorText(created.error()));
   shell::WebView& view = **created;
   if (record.autoResize) view.setAutoResize(true);
   if (record.zoom) view.setZoom(*record.zoom);

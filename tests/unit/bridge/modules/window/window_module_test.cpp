@@ -203,10 +203,12 @@ TEST_F(WindowModuleTest, InternalToggleMaximizeOnlyActsOnResizableWindows) {
 
 TEST_F(WindowModuleTest, CloseAsksAndDestroyRemoves) {
   std::vector<std::string> asked;
-  shell.closeRequested = [&asked](const std::string& label) {
-    asked.push_back(label);
-    return false;  // held, as by a page's listener
-  };
+  shell.setObserver([&asked](const shell::ShellEvent& event) {
+    if (const auto* close = std::get_if<shell::CloseRequested>(&event)) {
+      asked.push_back(close->window);
+      close->keepOpen();  // held, as by a page's listener
+    }
+  });
   call("close", {{"label", "other"}});
   EXPECT_EQ(asked, std::vector<std::string>{"other"});
   EXPECT_NE(shell.window("other"), nullptr);

@@ -1,0 +1,62 @@
+#pragma once
+// The seam between the shell core and one desktop platform. A backend only
+// renders and wires: it makes native windows and web views, runs the event
+// loop and reports what the user and the engine did. Every rule (labels,
+// closing, the last window, hiding all, the workers) is the core's.
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/shell.h"
+#include "shell/shell_error.h"
+#include "shell/shell_event.h"
+
+namespace vorn::shell {
+
+// The core, as a backend's windows see it. UI thread.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  // The user asked to close the window (close button, window manager, or
+  // Window::requestClose): the core decides whether it is destroyed.
+  virtual void closeRequested(Window& window) = 0;
+  // The native window is gone; it still lists the web views it held.
+  virtual void windowDestroyed(Window& window) = 0;
+  // One web view went while its window stays.
+  virtual void webViewClosed(const std::string& label) = 0;
+  // Anything else the platform saw (resize, focus, ...).
+  virtual void raise(ShellEvent event) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Any thread. The task runs later on the UI thread, never inside this call.
+  virtual void postToUi(std::function<void()> task) = 0;
+
+  // Opens the display and prepares the engine, before the loop runs.
+  virtual std::expected<void, ShellError> setUp() = 0;
+  // Runs the event loop on the calling thread until quitLoop(); `onReady`
+  // runs once inside it.
+  virtual void runLoop(std::function<void()> onReady) = 0;
+  virtual void quitLoop() = 0;
+
+  // UI thread, after setUp(). A native window as `spec` asks, holding the
+  // web view `first` when given, shown as the spec says and loading. The
+  // core has checked the labels.
+  virtual std::expected<std::unique_ptr<Window>, ShellError> createWindow(
+      const WindowSpec& spec, std::optional<WebViewSpec> first, WindowEvents& events) = 0;
+  // A web view added to a window this platform made, placed as its spec says.
+  virtual std::expected<WebView*, ShellError> createWebView(Window& window, WebViewSpec spec) = 0;
+
+  // Application-wide, UI thread.
+  virtual void setAppTheme(std::optional<Theme> theme) = 0;
+  virtual std::vector<DataStoreId> dataStoreIdentifiers() = 0;
+  virtual std::expected<void, ShellError> removeDataStore(const DataStoreId& id) = 0;
+};
+
+}  // namespace vorn::shell

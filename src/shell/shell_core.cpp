@@ -1,0 +1,200 @@
+#include "shell/shell_core.h"
+
+#include <algorithm>
+
+#include "shell/ui_thread.h"
+
+namespace vorn::shell {
+namespace {
+
+constexpr std::size_t kWorkerThreads = 4;
+
+}  // namespace
+
+ShellCore::ShellCore(std::unique_ptr<Platform> platform)
+    : platform_(std::move(platform)), workers_(std::make_unique<WorkerPool>(kWorkerThreads)) {
+  claimUiThread();
+}
+
+ShellCore::~ShellCore() {
+  // Let queued work finish before the windows it may refer to go away.
+  workers_.reset();
+  windows_.clear();
+  retired_.clear();
+}
+
+void ShellCore::postToUi(std::function<void()> task) {
+  platform_->postToUi(std::move(task));
+}
+
+void ShellCore::postToWorker(std::function<void()> task) {
+  workers_->post(std::move(task));
+}
+
+bool ShellCore::onUiThread() const {
+  return shell::onUiThread();
+}
+
+bool ShellCore::loopRunning() const {
+  return running_.load();
+}
+
+std::expected<void, ShellError> ShellCore::labelFree(LabelKind kind, const std::string& label) {
+  const bool taken =
+      kind == LabelKind::Window ? window(label) != nullptr : webview(label) != nullptr;
+  if (taken) return std::unexpected(LabelTaken{kind, label});
+  return {};
+}
+
+std::expected<Window*, ShellError> ShellCore::addWindow(WindowSpec spec,
+                                                        std::optional<WebViewSpec> first) {
+  assertUiThread();
+  if (!loopRunning()) return std::unexpected(LoopNotRunning{});
+  if (auto free = labelFree(LabelKind::Window, spec.label); !free) {
+    return std::unexpected(free.error());
+  }
+  if (first) {
+    if (auto free = labelFree(LabelKind::WebView, first->label); !free) {
+      return std::unexpected(free.error());
+    }
+  }
+  auto created = platform_->createWindow(spec, std::move(first), *this);
+  if (!created) return std::unexpected(std::move(created.error()));
+  windows_.push_back(std::move(*created));
+  return windows_.back().get();
+}
+
+std::expected<Window*, ShellError> ShellCore::createWindow(WindowSpec window, WebViewSpec webview) {
+  return addWindow(std::move(window), std::move(webview));
+}
+
+std::expected<Window*, ShellError> ShellCore::createEmptyWindow(WindowSpec window) {
+  return addWindow(std::move(window), std::nullopt);
+}
+
+std::expected<WebView*, ShellError> ShellCore::createWebView(Window& host, WebViewSpec spec) {
+  assertUiThread();
+  if (!loopRunning()) return std::unexpected(LoopNotRunning{});
+  if (auto free = labelFree(LabelKind::WebView, spec.label); !free) {
+    return std::unexpected(free.error());
+  }
+  return platform_->createWebView(host, std::move(spec));
+}
+
+Window* ShellCore::window(std::string_view label) {
+  assertUiThread();
+  for (auto& window : windows_) {
+    if (window->label() == label) return window.get();
+  }
+  return nullptr;
+}
+
+WebView* ShellCore::webview(std::string_view label) {
+  assertUiThread();
+  for (auto& window : windows_) {
+    for (WebView* view : window->webviews()) {
+      if (view->label() == label) return view;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<Window*> ShellCore::windows() {
+  assertUiThread();
+  std::vector<Window*> out;
+  out.reserve(windows_.size());
+  for (auto& window : windows_) out.push_back(window.get());
+  return out;
+}
+
+void ShellCore::setObserver(ShellObserver observer) {
+  observer_ = std::move(observer);
+}
+
+void ShellCore::quit() {
+  assertUiThread();
+  endLoop();
+}
+
+void ShellCore::setAllWindowsVisible(bool visible) {
+  assertUiThread();
+  if (!visible) {
+    for (auto& window : windows_) {
+      if (window->state(WindowState::Visible)) {
+        window->perform(WindowAction::Hide);
+        hiddenByApp_.insert(window->label());
+      }
+    }
+    return;
+  }
+  for (auto& window : windows_) {
+    if (hiddenByApp_.contains(window->label())) window->perform(WindowAction::Focus);
+  }
+  hiddenByApp_.clear();
+}
+
+void ShellCore::setAppTheme(std::optional<Theme> theme) {
+  assertUiThread();
+  platform_->setAppTheme(theme);
+}
+
+std::vector<DataStoreId> ShellCore::dataStoreIdentifiers() {
+  assertUiThread();
+  return platform_->dataStoreIdentifiers();
+}
+
+std::expected<void, ShellError> ShellCore::removeDataStore(const DataStoreId& id) {
+  assertUiThread();
+  return platform_->removeDataStore(id);
+}
+
+std::expected<int, ShellError> ShellCore::run(std::function<void()> onReady) {
+  assertUiThread();
+  if (auto ready = platform_->setUp(); !ready) return std::unexpected(std::move(ready.error()));
+  running_ = true;
+  platform_->runLoop(std::move(onReady));
+  running_ = false;
+  return 0;
+}
+
+// Every way of asking a window to close ends here.
+void ShellCore::closeRequested(Window& window) {
+  const ShellEvent request = CloseRequested(window.label());
+  notify(request);
+  if (!std::get<CloseRequested>(request).keptOpen()) window.destroy();
+}
+
+void ShellCore::windowDestroyed(Window& window) {
+  for (WebView* view : window.webviews()) notify(WebViewDestroyed{view->label()});
+  notify(WindowDestroyed{window.label()});
+  auto it = std::ranges::find_if(windows_, [&](auto& w) { return w.get() == &window; });
+  if (it != windows_.end()) {
+    // The record may still be on the call stack (destroy() from a command),
+    // so it is freed from the loop, not here.
+    retired_.push_back(std::move(*it));
+    windows_.erase(it);
+    platform_->postToUi([this] { retired_.clear(); });
+  }
+  if (windows_.empty()) endLoop();
+}
+
+void ShellCore::webViewClosed(const std::string& label) {
+  notify(WebViewDestroyed{label});
+}
+
+void ShellCore::raise(ShellEvent event) {
+  notify(event);
+}
+
+void ShellCore::notify(const ShellEvent& event) {
+  if (observer_) observer_(event);
+}
+
+void ShellCore::endLoop() {
+  if (exited_) return;
+  exited_ = true;
+  notify(Exiting{});
+  platform_->quitLoop();
+}
+
+}  // namespace vorn::shell

@@ -1,0 +1,71 @@
+#pragma once
+// The platform-neutral shell: the registry of windows and web views, the
+// rules of their life (unique labels, close requests, the last window, hiding
+// all), the worker pool and the one observer of shell events, over a
+// Platform that renders and wires.
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+#include "shell/shell.h"
+#include "shell/worker_pool.h"
+
+namespace vorn::shell {
+
+class ShellCore : public Shell, private WindowEvents {
+ public:
+  // Made on the thread that will run the loop, which becomes the UI thread.
+  explicit ShellCore(std::unique_ptr<Platform> platform);
+  ~ShellCore() override;
+  ShellCore(const ShellCore&) = delete;
+  ShellCore& operator=(const ShellCore&) = delete;
+
+  void postToUi(std::function<void()> task) override;
+  void postToWorker(std::function<void()> task) override;
+  bool onUiThread() const override;
+  bool loopRunning() const override;
+
+  std::expected<Window*, ShellError> createWindow(WindowSpec window, WebViewSpec webview) override;
+  std::expected<Window*, ShellError> createEmptyWindow(WindowSpec window) override;
+  std::expected<WebView*, ShellError> createWebView(Window& window, WebViewSpec webview) override;
+  Window* window(std::string_view label) override;
+  WebView* webview(std::string_view label) override;
+  std::vector<Window*> windows() override;
+
+  void setObserver(ShellObserver observer) override;
+  void quit() override;
+
+  void setAllWindowsVisible(bool visible) override;
+  void setAppTheme(std::optional<Theme> theme) override;
+  std::vector<DataStoreId> dataStoreIdentifiers() override;
+  std::expected<void, ShellError> removeDataStore(const DataStoreId& id) override;
+
+  std::expected<int, ShellError> run(std::function<void()> onReady) override;
+
+ private:
+  // WindowEvents: what the platform's windows report.
+  void closeRequested(Window& window) override;
+  void windowDestroyed(Window& window) override;
+  void webViewClosed(const std::string& label) override;
+  void raise(ShellEvent event) override;
+  void notify(const ShellEvent& event);
+
+  std::expected<Window*, ShellError> addWindow(WindowSpec spec, std::optional<WebViewSpec> first);
+  std::expected<void, ShellError> labelFree(LabelKind kind, const std::string& label);
+  void endLoop();
+
+  std::unique_ptr<Platform> platform_;  // first in, last out: windows are its
+  std::unique_ptr<WorkerPool> workers_;
+  std::atomic<bool> running_{false};
+  bool exited_ = false;
+  ShellObserver observer_;
+  std::set<std::string> hiddenByApp_;
+  std::vector<std::unique_ptr<Window>> windows_;
+  std::vector<std::unique_ptr<Window>> retired_;  // gone, freed from the loop
+};
+
+}  // namespace vorn::shell

@@ -1,0 +1,93 @@
+#pragma once
+// What happens to windows and web views, as one typed event. The shell hands
+// every event to its one observer on the UI thread. Sizes and positions are
+// in device pixels, as pages see them.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "shell/types.h"
+
+namespace vorn::shell {
+
+struct Resized {
+  std::string window;
+  PhysicalSize size;  // the content area
+};
+
+struct Moved {
+  std::string window;
+  PhysicalPosition position;  // the outer top-left corner
+};
+
+struct Focused {
+  std::string window;
+};
+
+struct Blurred {
+  std::string window;
+};
+
+struct ScaleChanged {
+  std::string window;
+  double scaleFactor = 1;
+  PhysicalSize size;  // the content area at the new scale
+};
+
+struct ThemeChanged {
+  std::string window;
+  Theme theme = Theme::Light;
+};
+
+enum class DragPhase { Enter, Over, Drop, Leave };
+
+// Files dragged over a window or dropped on it.
+struct DragDrop {
+  std::string window;
+  DragPhase phase = DragPhase::Enter;
+  std::vector<std::string> paths;  // empty for Over and Leave
+  PhysicalPosition position;       // inside the window; zero for Leave
+};
+
+// The user asked to close a window (close button, window manager, or
+// Window::requestClose). The window is destroyed unless the observer calls
+// keepOpen().
+class CloseRequested {
+ public:
+  explicit CloseRequested(std::string window) : window(std::move(window)) {}
+  std::string window;
+  void keepOpen() const { keptOpen_ = true; }
+  bool keptOpen() const { return keptOpen_; }
+
+ private:
+  mutable bool keptOpen_ = false;
+};
+
+// A window is gone; its web views were reported gone just before.
+struct WindowDestroyed {
+  std::string window;
+};
+
+// A web view went away (its window closed, or it was closed itself).
+struct WebViewDestroyed {
+  std::string webview;
+};
+
+// The engine's process behind a web view ended on its own.
+struct WebProcessGone {
+  std::string webview;
+};
+
+// The application is ending (last window gone, or quit); raised once.
+struct Exiting {};
+
+using ShellEvent =
+    std::variant<Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged, DragDrop,
+                 CloseRequested, WindowDestroyed, WebViewDestroyed, WebProcessGone, Exiting>;
+
+using ShellObserver = std::function<void(const ShellEvent&)>;
+
+}  // namespace vorn::shell
