@@ -29,13 +29,8 @@ struct KnownFailure {
   const char* reason;
 };
 
-// Entries this parser is known to get wrong, each with why.
-const std::vector<KnownFailure> kKnownFailures = {
-    {"foo://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~", nullptr,
-     "'^' in a path is percent-encoded here; the standard now keeps it"},
-    {"wss://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~", nullptr,
-     "'^' in a path is percent-encoded here; the standard now keeps it"},
-};
+// Entries this parser is known to get wrong, each with why. None at present.
+const std::vector<KnownFailure> kKnownFailures = {};
 
 std::optional<std::string> baseOf(const json& entry) {
   const json& base = entry.at("base");
