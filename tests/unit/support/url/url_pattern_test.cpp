@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/capability_set.h"
 #include "support/url/url_pattern.h"
 
 namespace {
@@ -26,15 +27,11 @@ UrlPattern compiledInit(const UrlPatternInit& init, UrlPatternOptions options = 
   return pattern ? *pattern : *UrlPattern::compile("*://*");
 }
 
-// The access rules complete a constructor string this way before compiling.
+// A remote origin pattern as the access rules compile it.
 UrlPattern originPattern(std::string_view text) {
-  auto init = UrlPattern::parseConstructorString(text);
-  EXPECT_TRUE(init) << text;
-  if (!init) return compiled("*://*");
-  if (!init->search || init->search->empty()) init->search = "*";
-  if (!init->hash || init->hash->empty()) init->hash = "*";
-  if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";
-  return compiledInit(*init);
+  auto pattern = vorn::config::compileOriginPattern(text);
+  EXPECT_TRUE(pattern) << text << ": " << (pattern ? "" : pattern.error());
+  return pattern ? *pattern->compiled : compiled("*://*");
 }
 
 TEST(UrlPattern, RemoteOriginRulesAcceptAndRefuse) {
