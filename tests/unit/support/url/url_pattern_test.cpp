@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -329,6 +330,26 @@ TEST(UrlPattern, ErrorsAreReported) {
     }
   }
   EXPECT_FALSE(UrlPattern::compile("/x", "not a url"));
+}
+
+// The standard's "v" flag gives these class forms a meaning that the regexp
+// engine here does not have; they must fail rather than match something else.
+TEST(UrlPattern, ClassSetSyntaxOfTheVFlagIsRefused) {
+  for (const char* text : {
+           "https://h/([[a-z]--a])",    // difference
+           "https://h/([\\d&&[0-1]])",  // intersection with a nested class
+           "https://h/([a-z&&q])",      // intersection without one
+           "https://h/([[ab]c])",       // a nested class alone
+           "https://h/([\\q{ab}c])",    // a string in a class
+       }) {
+    const auto pattern = UrlPattern::compile(text);
+    ASSERT_FALSE(pattern) << text << " compiled to " << pattern->pathname();
+    EXPECT_THAT(pattern.error().message, ::testing::HasSubstr("in a character class")) << text;
+  }
+  // Escaped brackets and operators, and classes one after another, still work.
+  EXPECT_TRUE(compiled("https://h/([\\[\\-\\-x])").test("https://h/["));
+  EXPECT_TRUE(compiled("https://h/([a&][b-])").test("https://h/&-"));
+  EXPECT_TRUE(compiled("https://h/(a--b)").test("https://h/a--b"));
 }
 
 TEST(UrlPattern, HostileRegexpGroupsFailFast) {
