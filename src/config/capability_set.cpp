@@ -29,9 +29,12 @@ std::expected<OriginPattern, std::string> compileOriginPattern(std::string_view 
   auto describe = [&](const url::PatternError& error) {
     return "origin pattern \"" + std::string(text) + "\": " + error.message;
   };
-  auto init = url::UrlPattern::parseConstructorString(text);
+  auto init = url::UrlPattern::parseConstructorString(text, std::nullopt,
+                                                      {.emptyPortAfterHostname = false});
   if (!init) return std::unexpected(describe(init.error()));
 
+  // A pattern that names no port admits every port, not only the default one.
+  if (!init->port) init->port = "*";
   // A pattern that names no query, fragment or path admits every one.
   auto widen = [](std::optional<std::string>& part, bool slashToo) {
     if (!part || part->empty() || (slashToo && *part == "/")) part = "*";

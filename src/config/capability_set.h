@@ -36,9 +36,9 @@ struct OriginPattern {
   bool matches(const url::Url& page) const;
 };
 
-// Compiles a pattern the way the access rules need it: a missing or empty
-// search or hash, and a missing, empty or "/" path, become "*". The error
-// names the pattern and the parser's reason.
+// Compiles a pattern the way the access rules need it: a port the text does
+// not name, a missing or empty search or hash, and a missing, empty or "/"
+// path, become "*". The error names the pattern and the parser's reason.
 std::expected<OriginPattern, std::string> compileOriginPattern(std::string_view text);
 
 // Pages of the application itself.

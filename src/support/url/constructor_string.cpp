@@ -31,8 +31,9 @@ enum class State {
 
 class ConstructorStringParser {
  public:
-  ConstructorStringParser(std::string_view input, std::vector<Token> tokens)
-      : input_(input), tokens_(std::move(tokens)) {}
+  ConstructorStringParser(std::string_view input, std::vector<Token> tokens,
+                          const ConstructorStringOptions& options)
+      : input_(input), tokens_(std::move(tokens)), options_(options) {}
 
   std::expected<UrlPatternInit, PatternError> run();
 
@@ -107,6 +108,7 @@ class ConstructorStringParser {
 
   std::string_view input_;
   std::vector<Token> tokens_;
+  ConstructorStringOptions options_;
   UrlPatternInit result_;
   std::ptrdiff_t componentStart_ = 0;
   std::ptrdiff_t index_ = 0;
@@ -267,15 +269,18 @@ std::expected<UrlPatternInit, PatternError> ConstructorStringParser::run() {
     if (auto failure = step()) return std::unexpected(*failure);
     index_ += increment_;
   }
+  // A hostname without a port means the default port, not any port.
+  if (options_.emptyPortAfterHostname && result_.hostname && !result_.port) result_.port = "";
   return result_;
 }
 
 }  // namespace
 
-std::expected<UrlPatternInit, PatternError> parseConstructorString(std::string_view input) {
+std::expected<UrlPatternInit, PatternError> parseConstructorString(
+    std::string_view input, const ConstructorStringOptions& options) {
   auto tokens = tokenize(input, TokenizePolicy::Lenient);
   if (!tokens) return std::unexpected(tokens.error());
-  return ConstructorStringParser(input, std::move(*tokens)).run();
+  return ConstructorStringParser(input, std::move(*tokens), options).run();
 }
 
 }  // namespace vorn::url::pattern

@@ -8,7 +8,9 @@
 namespace vorn::url::pattern {
 
 // Splits a constructor string such as "https://*.example.com/:id" into its
-// component pattern texts. Components the string does not reach stay absent.
-std::expected<UrlPatternInit, PatternError> parseConstructorString(std::string_view input);
+// component pattern texts. Components the string does not reach stay absent,
+// apart from the standard's completions (see ConstructorStringOptions).
+std::expected<UrlPatternInit, PatternError> parseConstructorString(
+    std::string_view input, const ConstructorStringOptions& options);
 
 }  // namespace vorn::url::pattern

@@ -19,7 +19,7 @@ constexpr std::array<std::uint8_t, 128> makeSetTable() {
   for (int c = 0; c < 0x20; ++c) table[c] = 0xFF;
   table[0x7F] = 0xFF;
   constexpr std::string_view query = " \"#<>";
-  constexpr std::string_view path = "?^`{}";
+  constexpr std::string_view path = "?`{}";
   constexpr std::string_view userinfo = "/:;=@[\\]^|";
   constexpr std::string_view component = "$%&+,";
   add(EncodeSet::Fragment, " \"<>`");

@@ -157,8 +157,9 @@ std::optional<ComponentInputs> inputsOfInit(const UrlPatternInit& init) {
 }  // namespace
 
 std::expected<UrlPatternInit, PatternError> UrlPattern::parseConstructorString(
-    std::string_view constructorString, std::optional<std::string_view> baseUrl) {
-  auto init = pattern::parseConstructorString(constructorString);
+    std::string_view constructorString, std::optional<std::string_view> baseUrl,
+    ConstructorStringOptions options) {
+  auto init = pattern::parseConstructorString(constructorString, options);
   if (!init) return init;
   if (baseUrl) init->baseURL = std::string(*baseUrl);
   return init;

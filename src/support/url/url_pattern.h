@@ -37,6 +37,14 @@ struct UrlPatternOptions {
   bool ignoreCase = false;
 };
 
+struct ConstructorStringOptions {
+  // The standard gives a string that names a hostname but no port the empty
+  // port, which matches only the scheme's default port ("https://h/*" does not
+  // match "https://h:8443/"). False leaves that port absent, for a caller
+  // with a rule of its own for it; a port the string names is kept either way.
+  bool emptyPortAfterHostname = true;
+};
+
 // What a pattern is matched against: a URL text or an init dictionary.
 using UrlPatternInput = std::variant<std::string, UrlPatternInit>;
 
@@ -64,9 +72,12 @@ class UrlPattern {
                                                          UrlPatternOptions options = {});
 
   // The standard's constructor-string parser alone: the components that the
-  // string does not set stay absent.
+  // string does not set stay absent, apart from the standard's completions
+  // (an empty hostname before a path, "/" or "" before a search or hash, ""
+  // before a hash, and the empty port after a hostname; see the options).
   static std::expected<UrlPatternInit, PatternError> parseConstructorString(
-      std::string_view constructorString, std::optional<std::string_view> baseUrl = std::nullopt);
+      std::string_view constructorString, std::optional<std::string_view> baseUrl = std::nullopt,
+      ConstructorStringOptions options = {});
 
   bool test(std::string_view input, std::optional<std::string_view> baseUrl = std::nullopt) const;
   bool test(const UrlPatternInit& input) const;

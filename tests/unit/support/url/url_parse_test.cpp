@@ -63,7 +63,8 @@ const HrefCase kHrefCases[] = {
     {"http://h/.%2E./x", nullptr, "http://h/.%2E./x"},
     {"http://h/a?b/../c", nullptr, "http://h/a?b/../c"},
     // Per-component percent-encode sets.
-    {"http://h/ \"<>`{}^|'#{}|^'", nullptr, "http://h/%20%22%3C%3E%60%7B%7D%5E|'#{}|^'"},
+    // '^' stays as it is in a path, as browsers keep it.
+    {"http://h/ \"<>`{}^|'#{}|^'", nullptr, "http://h/%20%22%3C%3E%60%7B%7D^|'#{}|^'"},
     {"http://h/p?a b\"#<>'`", nullptr, "http://h/p?a%20b%22#%3C%3E'%60"},
     {"http://h/?'", nullptr, "http://h/?%27"},
     {"foo://h/?'", nullptr, "foo://h/?'"},

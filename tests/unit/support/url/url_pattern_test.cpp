@@ -1,13 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "config/capability_set.h"
 #include "support/url/url_pattern.h"
 
 namespace {
 
+using vorn::url::ConstructorStringOptions;
 using vorn::url::Url;
 using vorn::url::UrlPattern;
 using vorn::url::UrlPatternInit;
@@ -26,15 +29,11 @@ UrlPattern compiledInit(const UrlPatternInit& init, UrlPatternOptions options = 
   return pattern ? *pattern : *UrlPattern::compile("*://*");
 }
 
-// The access rules complete a constructor string this way before compiling.
+// A remote origin pattern as the access rules compile it.
 UrlPattern originPattern(std::string_view text) {
-  auto init = UrlPattern::parseConstructorString(text);
-  EXPECT_TRUE(init) << text;
-  if (!init) return compiled("*://*");
-  if (!init->search || init->search->empty()) init->search = "*";
-  if (!init->hash || init->hash->empty()) init->hash = "*";
-  if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";
-  return compiledInit(*init);
+  auto pattern = vorn::config::compileOriginPattern(text);
+  EXPECT_TRUE(pattern) << text << ": " << (pattern ? "" : pattern.error());
+  return pattern ? *pattern->compiled : compiled("*://*");
 }
 
 TEST(UrlPattern, RemoteOriginRulesAcceptAndRefuse) {
@@ -79,69 +78,66 @@ TEST(UrlPattern, RemoteOriginRulesAcceptAndRefuse) {
   }
 }
 
+std::string describe(const UrlPatternInit& init) {
+  return "protocol=" + init.protocol.value_or("-") + " hostname=" + init.hostname.value_or("-") +
+         " port=" + init.port.value_or("-") + " pathname=" + init.pathname.value_or("-") +
+         " search=" + init.search.value_or("-") + " hash=" + init.hash.value_or("-");
+}
+
 TEST(UrlPattern, ConstructorStringSetsOnlyTheComponentsItReaches) {
+  const auto none = std::nullopt;
   const struct {
     const char* text;
     UrlPatternInit expected;
   } cases[] = {
       {"https://example.com:8080/foo?bar#baz",
-       {"https", std::nullopt, std::nullopt, "example.com", "8080", "/foo", "bar", "baz",
-        std::nullopt}},
+       {"https", none, none, "example.com", "8080", "/foo", "bar", "baz", none}},
+      // A hostname without a port: the empty port, the default one only.
       {"https://cloud.vorn.app/**",
-       {"https", std::nullopt, std::nullopt, "cloud.vorn.app", std::nullopt, "/**", std::nullopt,
-        std::nullopt, std::nullopt}},
-      {"http://localhost:*/**",
-       {"http", std::nullopt, std::nullopt, "localhost", "*", "/**", std::nullopt, std::nullopt,
-        std::nullopt}},
-      {"https://example.com",
-       {"https", std::nullopt, std::nullopt, "example.com", std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt}},
+       {"https", none, none, "cloud.vorn.app", "", "/**", none, none, none}},
+      {"http://localhost:*/**", {"http", none, none, "localhost", "*", "/**", none, none, none}},
+      {"https://example.com", {"https", none, none, "example.com", "", none, none, none, none}},
       // ":pass" would read as a group name; a lone ':' separates the password.
       {"https://user:*@example.com/",
-       {"https", "user", "*", "example.com", std::nullopt, "/", std::nullopt, std::nullopt,
-        std::nullopt}},
-      {"https://example.com?q",
-       {"https", std::nullopt, std::nullopt, "example.com", std::nullopt, "/", "q", std::nullopt,
-        std::nullopt}},
-      {"https://example.com#h",
-       {"https", std::nullopt, std::nullopt, "example.com", std::nullopt, "/", "", "h",
-        std::nullopt}},
-      {"https://[::1]:8080/",
-       {"https", std::nullopt, std::nullopt, "[::1]", "8080", "/", std::nullopt, std::nullopt,
-        std::nullopt}},
-      {"data\\:text/plain,:x",
-       {"data", std::nullopt, std::nullopt, "", std::nullopt, "text/plain,:x", std::nullopt,
-        std::nullopt, std::nullopt}},
+       {"https", "user", "*", "example.com", "", "/", none, none, none}},
+      {"https://example.com?q", {"https", none, none, "example.com", "", "/", "q", none, none}},
+      {"https://example.com#h", {"https", none, none, "example.com", "", "/", "", "h", none}},
+      {"https://[::1]:8080/", {"https", none, none, "[::1]", "8080", "/", none, none, none}},
+      {"data\\:text/plain,:x", {"data", none, none, "", "", "text/plain,:x", none, none, none}},
       // A name followed by '?' is a modifier, not the start of the search.
       {"https://example.com/:id?",
-       {"https", std::nullopt, std::nullopt, "example.com", std::nullopt, "/:id?", std::nullopt,
-        std::nullopt, std::nullopt}},
+       {"https", none, none, "example.com", "", "/:id?", none, none, none}},
       // An escaped '?' still ends the pathname; only a modifier '?' does not.
       {"https://example.com/a\\?b",
-       {"https", std::nullopt, std::nullopt, "example.com", std::nullopt, "/a", "b", std::nullopt,
-        std::nullopt}},
+       {"https", none, none, "example.com", "", "/a", "b", none, none}},
       {"https://example.com/*?b",
-       {"https", std::nullopt, std::nullopt, "example.com", std::nullopt, "/*?b", std::nullopt,
-        std::nullopt, std::nullopt}},
+       {"https", none, none, "example.com", "", "/*?b", none, none, none}},
       {"{https://}?example.com",
-       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        "{https://}?example.com", std::nullopt, std::nullopt, std::nullopt}},
-      {"/relative/:x",
-       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "/relative/:x",
-        std::nullopt, std::nullopt, std::nullopt}},
-      {"#only",
-       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, "only", std::nullopt}},
+       {none, none, none, none, none, "{https://}?example.com", none, none, none}},
+      {"/relative/:x", {none, none, none, none, none, "/relative/:x", none, none, none}},
+      {"#only", {none, none, none, none, none, none, none, "only", none}},
   };
   for (const auto& c : cases) {
     const auto init = UrlPattern::parseConstructorString(c.text);
     ASSERT_TRUE(init) << c.text;
-    EXPECT_EQ(*init, c.expected) << c.text << " gave protocol=" << init->protocol.value_or("-")
-                                 << " hostname=" << init->hostname.value_or("-")
-                                 << " port=" << init->port.value_or("-")
-                                 << " pathname=" << init->pathname.value_or("-")
-                                 << " search=" << init->search.value_or("-")
-                                 << " hash=" << init->hash.value_or("-");
+    EXPECT_EQ(*init, c.expected) << c.text << " gave " << describe(*init);
+  }
+
+  // Without the port completion a port is set only where the text writes one.
+  const ConstructorStringOptions portAsWritten{.emptyPortAfterHostname = false};
+  const struct {
+    const char* text;
+    std::optional<std::string> port;
+  } ports[] = {
+      {"https://example.com/x", none},
+      {"https://example.com:/x", ""},
+      {"https://example.com:8080", "8080"},
+      {"https://[::1]/", none},
+  };
+  for (const auto& c : ports) {
+    const auto init = UrlPattern::parseConstructorString(c.text, none, portAsWritten);
+    ASSERT_TRUE(init) << c.text;
+    EXPECT_EQ(init->port, c.port) << c.text << " gave " << describe(*init);
   }
 }
 
@@ -245,6 +241,7 @@ TEST(UrlPattern, ModifiersAndGroups) {
       {"https://h/*?q", "https://h/p?r", nullptr, nullptr},
       {"https://h/*#f", "https://h/p", nullptr, nullptr},
       {"https://h:8080/", "https://h/", nullptr, nullptr},
+      {"https://h/", "https://h:8080/", nullptr, nullptr},  // no port named: the default only
       {"https://h/", "not a url", nullptr, nullptr},
   };
   for (const auto& c : misses) {
@@ -333,6 +330,26 @@ TEST(UrlPattern, ErrorsAreReported) {
     }
   }
   EXPECT_FALSE(UrlPattern::compile("/x", "not a url"));
+}
+
+// The standard's "v" flag gives these class forms a meaning that the regexp
+// engine here does not have; they must fail rather than match something else.
+TEST(UrlPattern, ClassSetSyntaxOfTheVFlagIsRefused) {
+  for (const char* text : {
+           "https://h/([[a-z]--a])",    // difference
+           "https://h/([\\d&&[0-1]])",  // intersection with a nested class
+           "https://h/([a-z&&q])",      // intersection without one
+           "https://h/([[ab]c])",       // a nested class alone
+           "https://h/([\\q{ab}c])",    // a string in a class
+       }) {
+    const auto pattern = UrlPattern::compile(text);
+    ASSERT_FALSE(pattern) << text << " compiled to " << pattern->pathname();
+    EXPECT_THAT(pattern.error().message, ::testing::HasSubstr("in a character class")) << text;
+  }
+  // Escaped brackets and operators, and classes one after another, still work.
+  EXPECT_TRUE(compiled("https://h/([\\[\\-\\-x])").test("https://h/["));
+  EXPECT_TRUE(compiled("https://h/([a&][b-])").test("https://h/&-"));
+  EXPECT_TRUE(compiled("https://h/(a--b)").test("https://h/a--b"));
 }
 
 TEST(UrlPattern, HostileRegexpGroupsFailFast) {
