@@ -1,7 +1,7 @@
 #pragma once
 // What the program does when the shell reports an event.
 
-#include "bridge/resource_table.h"
+#include "bridge/dispatch/resource_table.h"
 #include "shell/shell_event.h"
 
 namespace vorn::app {
