@@ -83,15 +83,14 @@ void GtkShellWebView::connectMessageHandler(WebKitUserContentManager* scripts) {
   // The handler exists only in the bridge's own script world, and only the
   // top frame gets that world's relay: no frame, and no page script, can
   // post to it directly. Connect before registering so no message slips in.
-  g_signal_connect(scripts, "script-message-received::ipc", G_CALLBACK(onScriptMessage), this);
+  connectSignal<&GtkShellWebView::onScriptMessage>(scripts, "script-message-received::ipc", this);
   webkit_user_content_manager_register_script_message_handler_in_world(scripts, kMessageHandler,
                                                                        kBridgeWorld);
   const std::string relay = relayScript();
-  WebKitUserScript* userScript = webkit_user_script_new_for_world(
+  GlibOwned<WebKitUserScript, webkit_user_script_unref> userScript(webkit_user_script_new_for_world(
       relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(scripts, userScript);
-  webkit_user_script_unref(userScript);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
+  webkit_user_content_manager_add_script(scripts, userScript.get());
 }
 
 namespace {
@@ -100,15 +99,9 @@ namespace {
 std::optional<std::pair<std::string, std::string>> readRelayed(JSCValue* record) {
   if (!jsc_value_is_object(record)) return std::nullopt;
   auto member = [record](const char* name) -> std::optional<std::string> {
-    JSCValue* value = jsc_value_object_get_property(record, name);
-    std::optional<std::string> text;
-    if (jsc_value_is_string(value)) {
-      gchar* chars = jsc_value_to_string(value);
-      text = chars;
-      g_free(chars);
-    }
-    g_object_unref(value);
-    return text;
+    auto value = adopt(jsc_value_object_get_property(record, name));
+    if (!jsc_value_is_string(value.get())) return std::nullopt;
+    return takeString(jsc_value_to_string(value.get()));
   };
   auto url = member("url");
   auto text = member("text");
@@ -120,12 +113,10 @@ std::optional<std::pair<std::string, std::string>> readRelayed(JSCValue* record)
 
 }  // namespace
 
-void GtkShellWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                      gpointer data) {
-  auto* self = static_cast<GtkShellWebView*>(data);
+void GtkShellWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result) {
   auto relayed = readRelayed(webkit_javascript_result_get_js_value(result));
   if (!relayed) return;  // the channel carries text only
-  self->spec_.ipcHandler(std::move(relayed->second), std::move(relayed->first));
+  spec_.ipcHandler(std::move(relayed->second), std::move(relayed->first));
 }
 
 std::string GtkShellWebView::url() const {

@@ -57,8 +57,7 @@ class GtkShellWebView : public WebView {
   void placeAt(LogicalRect placed);
   void addUserScripts(WebKitUserContentManager* scripts) const;
   void connectMessageHandler(WebKitUserContentManager* scripts);
-  static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                              gpointer self);
+  void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result);
 
   WebViewSpec spec_;
   std::string windowLabel_;
