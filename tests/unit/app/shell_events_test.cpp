@@ -14,7 +14,7 @@ struct Marker : bridge::Resource {};
 // Adds a resource to the web view's table and keeps only a weak hold on it.
 std::weak_ptr<bridge::Resource> holdFor(bridge::ResourceTables& tables, std::string_view webview) {
   auto resource = std::make_shared<Marker>();
-  EXPECT_TRUE(tables.forWebView(webview)->add(resource));
+  EXPECT_TRUE(tables.tableFor(webview)->add(resource));
   return resource;
 }
 
