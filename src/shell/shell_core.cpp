@@ -89,8 +89,9 @@ Window* ShellCore::window(std::string_view label) {
   return nullptr;
 }
 
+// Not asserted to the UI thread yet: channel senders still look their web
+// view up from the sending thread.
 WebView* ShellCore::webview(std::string_view label) {
-  assertUiThread();
   for (auto& window : windows_) {
     for (WebView* view : window->webviews()) {
       if (view->label() == label) return view;
