@@ -270,8 +270,8 @@ class FakeShell : public shell::ShellCore {
   std::atomic<bool> running{true};
   bool uiThread = true;  // what onUiThread() answers
 
-  void postToUi(std::function<void()> task) override { post(std::move(task)); }
-  void postToWorker(std::function<void()> task) override { post(std::move(task)); }
+  void postToUi(std::function<void()> task) override { post(uiQueue_, std::move(task)); }
+  void postToWorker(std::function<void()> task) override { post(workerQueue_, std::move(task)); }
   bool onUiThread() const override { return uiThread; }
   bool loopRunning() const override { return running; }
 
@@ -304,16 +304,18 @@ class FakeShell : public shell::ShellCore {
   std::vector<shell::DataStoreId> dataStores;
   std::optional<std::string> removeDataStoreError;
 
+  // Runs queued tasks until both queues are empty.
   void drain() {
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::lock_guard lock(mutex_);
-        if (queue_.empty()) return;
-        task = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      task();
+    while (runOne(uiQueue_) || runOne(workerQueue_)) {
+    }
+  }
+  // Each on its own thread, when a test keeps the UI and a worker apart.
+  void drainUi() {
+    while (runOne(uiQueue_)) {
+    }
+  }
+  void drainWorkers() {
+    while (runOne(workerQueue_)) {
     }
   }
 
@@ -321,23 +323,39 @@ class FakeShell : public shell::ShellCore {
   // call stack.
   void enqueue(std::function<void()> task) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
+    uiQueue_.push_back(std::move(task));
   }
 
  private:
   explicit FakeShell(FakePlatform* platform)
       : ShellCore(std::unique_ptr<shell::Platform>(platform)) {}
 
-  void post(std::function<void()> task) {
+  using Queue = std::deque<std::function<void()>>;
+
+  void post(Queue& queue, std::function<void()> task) {
     if (runInline) {
       task();
       return;
     }
-    enqueue(std::move(task));
+    std::lock_guard lock(mutex_);
+    queue.push_back(std::move(task));
+  }
+
+  bool runOne(Queue& queue) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue.empty()) return false;
+      task = std::move(queue.front());
+      queue.pop_front();
+    }
+    task();
+    return true;
   }
 
   std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
+  Queue uiQueue_;
+  Queue workerQueue_;
 };
 
 inline void FakePlatform::postToUi(std::function<void()> task) {

@@ -70,16 +70,16 @@ TEST_F(WindowModuleTest, WorkIsHandedToTheUiThreadFromAWorker) {
   call.responder = Responder([&](BridgeResponse) { answered = true; });
   ASSERT_TRUE(module->handle(call));
   EXPECT_FALSE(answered);
-  // Two threads take tasks: one of them ends up waiting in the worker task
-  // for its UI task, which the other one runs.
-  auto takeTasks = [&] {
+  // A worker thread runs the command and waits in it for its UI task, which
+  // this thread, the UI thread, runs.
+  auto takeTasks = [&](void (testing::FakeShell::*drain)()) {
     for (int i = 0; i < 2000 && !answered; ++i) {
-      shell.drain();
+      (shell.*drain)();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
-  std::thread worker(takeTasks);
-  takeTasks();
+  std::thread worker(takeTasks, &testing::FakeShell::drainWorkers);
+  takeTasks(&testing::FakeShell::drainUi);
   worker.join();
   EXPECT_TRUE(answered);
   EXPECT_EQ(main().title(), "from a worker");
