@@ -61,7 +61,10 @@ std::expected<Window*, ShellError> ShellCore::addWindow(WindowSpec spec,
   auto created = platform_->createWindow(spec, std::move(first), *this);
   if (!created) return std::unexpected(std::move(created.error()));
   windows_.push_back(std::move(*created));
-  return windows_.back().get();
+  Window* window = windows_.back().get();
+  notify(WindowCreated{window->label()});
+  for (WebView* view : window->webviews()) notify(WebViewCreated{view->label()});
+  return window;
 }
 
 std::expected<Window*, ShellError> ShellCore::createWindow(WindowSpec window, WebViewSpec webview) {
@@ -78,7 +81,9 @@ std::expected<WebView*, ShellError> ShellCore::createWebView(Window& host, WebVi
   if (auto free = labelFree(LabelKind::WebView, spec.label); !free) {
     return std::unexpected(free.error());
   }
-  return platform_->createWebView(host, std::move(spec));
+  auto created = platform_->createWebView(host, std::move(spec));
+  if (created) notify(WebViewCreated{(*created)->label()});
+  return created;
 }
 
 Window* ShellCore::window(std::string_view label) {

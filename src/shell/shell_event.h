@@ -76,6 +76,22 @@ struct WebViewDestroyed {
   std::string webview;
 };
 
+// A window was made; its first web view, if any, is reported next.
+struct WindowCreated {
+  std::string window;
+};
+
+// A web view was attached to a window.
+struct WebViewCreated {
+  std::string webview;
+};
+
+// A web view's main frame committed a new document (navigation or reload):
+// what the page before it held is gone.
+struct DocumentCommitted {
+  std::string webview;
+};
+
 // The engine's process behind a web view ended on its own.
 struct WebProcessGone {
   std::string webview;
@@ -86,7 +102,8 @@ struct Exiting {};
 
 using ShellEvent =
     std::variant<Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged, DragDrop,
-                 CloseRequested, WindowDestroyed, WebViewDestroyed, WebProcessGone, Exiting>;
+                 CloseRequested, WindowCreated, WebViewCreated, DocumentCommitted, WindowDestroyed,
+                 WebViewDestroyed, WebProcessGone, Exiting>;
 
 using ShellObserver = std::function<void(const ShellEvent&)>;
 

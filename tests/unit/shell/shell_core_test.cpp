@@ -21,6 +21,7 @@ using testing::FakeShell;
 struct EventLog {
   std::vector<std::string> lines;
   std::vector<std::string> keepOpen;  // windows whose close requests are refused
+  bool creation = false;              // whether creation events are logged
 
   ShellObserver observer() {
     return [this](const ShellEvent& event) {
@@ -31,6 +32,10 @@ struct EventLog {
         lines.push_back("window destroyed " + gone->window);
       } else if (const auto* view = std::get_if<WebViewDestroyed>(&event)) {
         lines.push_back("webview destroyed " + view->webview);
+      } else if (const auto* made = std::get_if<WindowCreated>(&event)) {
+        if (creation) lines.push_back("window created " + made->window);
+      } else if (const auto* attached = std::get_if<WebViewCreated>(&event)) {
+        if (creation) lines.push_back("webview created " + attached->webview);
       } else if (std::holds_alternative<Exiting>(event)) {
         lines.push_back("exiting");
       }
@@ -62,6 +67,19 @@ class ShellCoreTest : public ::testing::Test {
   FakeShell shell;
   EventLog log;
 };
+
+TEST(ShellCore, CreationIsReportedWindowFirstAndNotForRefusedLabels) {
+  FakeShell shell;
+  EventLog log;
+  log.creation = true;
+  shell.setObserver(log.observer());
+  ASSERT_TRUE(shell.createWindow(windowSpec("main"), webviewSpec("main")));
+  ASSERT_TRUE(shell.createEmptyWindow(windowSpec("bare")));
+  ASSERT_TRUE(shell.createWebView(*shell.window("bare"), webviewSpec("inner", true)));
+  EXPECT_FALSE(shell.createWindow(windowSpec("main"), webviewSpec("other")));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"window created main", "webview created main",
+                                                 "window created bare", "webview created inner"}));
+}
 
 TEST_F(ShellCoreTest, LabelsAreUniqueAmongWindowsAndAmongWebViews) {
   const auto sameWindow = shell.createWindow(windowSpec("main"), webviewSpec("fresh"));
