@@ -1,6 +1,7 @@
 #include "config/app_config.h"
 
 #include "config/default_icon.h"
+#include "global_api_script.h"
 
 namespace vorn::config {
 
@@ -56,8 +57,8 @@ std::expected<AppConfig, std::string> buildAppConfig(std::string_view versionTex
 
   config.security = SecurityConfig{};  // no policy, no extra headers, no file scheme
   config.exposeGlobalApi = true;
-  // The global API bundle is not embedded yet; the list stays empty until it is.
-  config.globalApiScripts = {};
+  // The page API bundle, built from src/bridge/scripts/api.
+  config.globalApiScripts = {generated::globalApi};
 
   config.privateWindowApi = false;
   config.frontendLocation = FrontendFolder{"../ui-placeholder"};

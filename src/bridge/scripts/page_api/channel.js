@@ -67,3 +67,7 @@ class Channel {
     return this.__KOVRA_TO_IPC_KEY__();
   }
 }
+
+// Pages load this file as a plain script, which defines the class only; the
+// page API bundles it as a module and takes the class from here.
+if (typeof module === 'object' && module !== null) module.exports = Channel;

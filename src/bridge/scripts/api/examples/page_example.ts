@@ -1,0 +1,46 @@
+// A page developer's script typed by the page API's declaration file alone:
+// the build compiles it under --strict against that file.
+import type { Monitor } from '@kovra/api/window';
+import type { UnlistenFn } from '@kovra/api/event';
+
+const kovra = window.__KOVRA__;
+const { LogicalSize, PhysicalSize } = kovra.dpi;
+
+async function describeWindow(): Promise<string> {
+  const current = kovra.window.getCurrentWindow();
+  const size: InstanceType<typeof PhysicalSize> = await current.innerSize();
+  const logical = size.toLogical(await current.scaleFactor());
+  const monitor: Monitor | null = await kovra.window.currentMonitor();
+  const focused: boolean = await current.isFocused();
+  return `${current.label}: ${logical.width}x${logical.height} on ${monitor?.name ?? 'none'}, focused ${focused}`;
+}
+
+async function watch(): Promise<UnlistenFn[]> {
+  const current = kovra.webviewWindow.getCurrentWebviewWindow();
+  return Promise.all([
+    current.onResized(({ payload }) => console.log(payload.width, payload.height)),
+    current.onCloseRequested(async (event) => {
+      if (!confirm('Close?')) event.preventDefault();
+    }),
+    kovra.event.listen<{ count: number }>('counter:changed', (event) => console.log(event.payload.count)),
+  ]);
+}
+
+async function paths(): Promise<string> {
+  const separator: string = kovra.path.sep();
+  const data = await kovra.path.appDataDir();
+  return kovra.path.join(data, `notes${separator}today.txt`);
+}
+
+async function makeWindow(): Promise<void> {
+  const created = new kovra.webviewWindow.WebviewWindow('notes', { url: '/notes.html' });
+  await created.once('kovra://created', () => created.setSize(new LogicalSize(640, 480)));
+  await created.requestUserAttention(kovra.window.UserAttentionType.Informational);
+  const icon = await kovra.image.Image.new(new Uint8Array(4), 1, 1);
+  await created.setIcon(icon);
+  const name: string = await kovra.app.getName();
+  const base: number = kovra.path.BaseDirectory.AppData;
+  console.log(name, base, window.__KOVRA_IIFE__ === kovra);
+}
+
+void Promise.all([describeWindow(), watch(), paths(), makeWindow()]);

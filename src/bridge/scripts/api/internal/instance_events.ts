@@ -1,0 +1,91 @@
+/// <amd-module name="@kovra/api/internal/instance_events" />
+// Events of one window or web view object. "kovra://created" and
+// "kovra://error" belong to the object alone: the page raises them after its
+// create command and the shell never hears of them.
+import { PhysicalPosition } from '../dpi';
+import type { Event, EventCallback, EventName, UnlistenFn } from '../event';
+
+const localEvents: ReadonlySet<string> = new Set(['kovra://created', 'kovra://error']);
+
+export function isLocalEvent(event: string): boolean {
+  return localEvents.has(event);
+}
+
+export class LocalListeners {
+  readonly #handlers = new Map<string, Set<EventCallback<any>>>();
+
+  add<T>(event: string, handler: EventCallback<T>, once = false): UnlistenFn {
+    const handlers = this.#handlers.get(event) ?? new Set<EventCallback<any>>();
+    this.#handlers.set(event, handlers);
+    const entry: EventCallback<T> = once
+      ? (data) => {
+          handlers.delete(entry);
+          handler(data);
+        }
+      : handler;
+    handlers.add(entry);
+    return async () => {
+      handlers.delete(entry);
+    };
+  }
+
+  dispatch(event: string, payload: unknown): void {
+    for (const handler of [...(this.#handlers.get(event) ?? [])]) {
+      handler({ event, id: -1, payload });
+    }
+  }
+}
+
+type Listen = <T>(event: EventName, handler: EventCallback<T>) => Promise<UnlistenFn>;
+
+export type DragDropEvent =
+  | { type: 'enter'; paths: string[]; position: PhysicalPosition }
+  | { type: 'over'; position: PhysicalPosition }
+  | { type: 'drop'; paths: string[]; position: PhysicalPosition }
+  | { type: 'leave' };
+
+interface DragPayload {
+  paths?: string[];
+  position: { x: number; y: number };
+}
+
+function unlistenAll(unlisteners: UnlistenFn[]): UnlistenFn {
+  return async () => {
+    await Promise.all(unlisteners.map((unlisten) => unlisten()));
+  };
+}
+
+/** The four drag events merged into one handler with typed payloads. */
+export async function listenDragDrop(listen: Listen, handler: EventCallback<DragDropEvent>): Promise<UnlistenFn> {
+  const relay =
+    (toPayload: (payload: DragPayload) => DragDropEvent) =>
+    (event: Event<DragPayload>): void =>
+      handler({ ...event, payload: toPayload(event.payload) });
+  return unlistenAll(
+    await Promise.all([
+      listen<DragPayload>(
+        'kovra://drag-enter',
+        relay((p) => ({ type: 'enter', paths: p.paths ?? [], position: new PhysicalPosition(p.position) })),
+      ),
+      listen<DragPayload>(
+        'kovra://drag-over',
+        relay((p) => ({ type: 'over', position: new PhysicalPosition(p.position) })),
+      ),
+      listen<DragPayload>(
+        'kovra://drag-drop',
+        relay((p) => ({ type: 'drop', paths: p.paths ?? [], position: new PhysicalPosition(p.position) })),
+      ),
+      listen<null>('kovra://drag-leave', (event) => handler({ ...event, payload: { type: 'leave' } })),
+    ]),
+  );
+}
+
+/** Focus and blur merged into one handler: true on focus, false on blur. */
+export async function listenFocusChanged(listen: Listen, handler: EventCallback<boolean>): Promise<UnlistenFn> {
+  return unlistenAll(
+    await Promise.all([
+      listen<null>('kovra://focus', (event) => handler({ ...event, payload: true })),
+      listen<null>('kovra://blur', (event) => handler({ ...event, payload: false })),
+    ]),
+  );
+}
