@@ -23,7 +23,8 @@ PAGE = """<script>
     switch (step.op) {
       case 'listen': {
         const handler = K.transformCallback(function (event) {
-          received.push({tag: step.tag, event: event});
+          // A copy: the page hands one event object to each listener in turn.
+          received.push({tag: step.tag, event: JSON.parse(JSON.stringify(event))});
         });
         return K.invoke('plugin:event|listen',
                         {event: step.event, target: step.target, handler: handler});
@@ -285,7 +286,9 @@ def test_listener_at_its_window_holds_the_close(t):
 
     # Without the holding listener the close goes through.
     main.call("plugin:event|unlisten", {"event": CLOSE, "eventId": held})
-    main.call("plugin:window|close")
+    main.server.add_page(f"/step/main/{main.n}",
+                         json.dumps({"cmd": "plugin:window|close", "args": {}}),
+                         content_type="application/json")
     check_equal(program.wait(20), 0, "exit status once nothing holds the close")
 
 
@@ -296,7 +299,9 @@ def test_listener_for_any_target_does_not_hold_the_close(t):
     main = Page(t.server, "main")
     main.listen(CLOSE, target("Any"), "any")
     main.listen(CLOSE, target("AnyLabel", "main"), "any label")
-    main.answer({"cmd": "plugin:window|close", "args": {}})
+    # The page goes with its window, so no answer is awaited.
+    main.server.add_page("/step/main/2", json.dumps({"cmd": "plugin:window|close", "args": {}}),
+                         content_type="application/json")
     check_equal(program.wait(20), 0, "the window closed and the program ended")
 
 
