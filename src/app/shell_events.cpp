@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "bridge/events/native_event_relay.h"
+
 namespace vorn::app {
 
 shell::ShellObserver releaseResourcesWithTheirOwners(bridge::ResourceTables& resources) {
@@ -12,6 +14,36 @@ shell::ShellObserver releaseResourcesWithTheirOwners(bridge::ResourceTables& res
       resources.releaseAll();
     }
   };
+}
+
+shell::ShellObserver forgetPageStateWithItsDocument(
+    bridge::events::ListenerRegistry& listeners,
+    std::shared_ptr<bridge::ChannelDataQueue> channelData) {
+  return [&listeners, channelData = std::move(channelData)](const shell::ShellEvent& event) {
+    const std::string* webview = nullptr;
+    if (const auto* gone = std::get_if<shell::WebViewDestroyed>(&event)) webview = &gone->webview;
+    if (const auto* fresh = std::get_if<shell::DocumentCommitted>(&event)) {
+      webview = &fresh->webview;
+    }
+    if (!webview) return;
+    listeners.dropWebView(*webview);
+    if (channelData) channelData->dropFor(*webview);
+  };
+}
+
+shell::ShellObserver allOf(std::vector<shell::ShellObserver> pieces) {
+  return [pieces = std::move(pieces)](const shell::ShellEvent& event) {
+    for (const auto& piece : pieces) piece(event);
+  };
+}
+
+shell::ShellObserver programObserver(ProgramObserverParts parts) {
+  auto& listeners = parts.events.registry();
+  return allOf({
+      bridge::events::NativeEventRelay(parts.events),
+      forgetPageStateWithItsDocument(listeners, std::move(parts.channelData)),
+      releaseResourcesWithTheirOwners(parts.resources),
+  });
 }
 
 }  // namespace vorn::app

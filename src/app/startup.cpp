@@ -11,8 +11,8 @@
 #include "app/startup_worker.h"
 #include "bridge/bridge.h"
 #include "bridge/dispatch/resource_table.h"
-#include "bridge/modules/core_modules.h"
 #include "bridge/dispatch/shell_error_text.h"
+#include "bridge/modules/core_modules.h"
 #include "bridge/page/bootstrap.h"
 
 namespace vorn::app {
@@ -77,10 +77,11 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
   ConfigRecords records = buildRecordsOnWorker(capabilities);
 
   // 5. Hand-off: the shell, the bridge with its modules, then the event loop.
-  // The resource tables outlive the shell, whose observer releases them.
+  // The resource tables and the listener registry outlive the shell, whose
+  // observer uses them.
   bridge::ResourceTables resources;
+  bridge::events::ListenerRegistry listeners;
   std::unique_ptr<shell::Shell> shell = makeShell(shellSettingsFor(records.app));
-  shell->setObserver(releaseResourcesWithTheirOwners(resources));
   bridge::Bridge bridge(bridge::BridgeSetup{
       .shell = *shell,
       .config = records.app,
@@ -89,11 +90,18 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
       .bridgeKey = std::move(*bridgeKey),
       .bootstrapScript = std::move(bootstrapScript),
   });
+  const bridge::events::EventDelivery events(*shell, listeners, bridge.pageScripts());
+  shell->setObserver(programObserver(ProgramObserverParts{
+      .events = events,
+      .channelData = bridge.channels().queue(),
+      .resources = resources,
+  }));
   bridge::registerCoreModules(
       bridge.modules(), bridge::ModuleContext{
                             .shell = *shell,
                             .config = records.app,
                             .resources = resources,
+                            .events = events,
                             .prepareWebView =
                                 [&bridge](shell::WebViewSpec& spec, std::string_view windowLabel) {
                                   bridge.prepareWebView(spec, windowLabel);

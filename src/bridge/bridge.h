@@ -38,6 +38,8 @@ class Bridge {
 
   ModuleRegistry& modules() { return modules_; }
   Channels& channels() { return channels_; }
+  // The queue of scripts for pages; copies share it.
+  const PageScriptQueue& pageScripts() const { return pageScripts_; }
 
   // Takes `spec.initScripts` as the web view's own scripts and replaces them
   // with the whole list; adds the "kovra" and "ipc" scheme handlers and the

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bridge/modules/app.h"
+#include "bridge/modules/event.h"
 #include "bridge/modules/image.h"
 #include "bridge/modules/path.h"
 #include "bridge/modules/resources.h"
@@ -49,6 +50,7 @@ void registerCoreModules(ModuleRegistry& registry, ModuleContext context) {
   registry.add(makeAppModule(context.shell, context.resources, identityOf(context.config)));
   registry.add(makeResourcesModule(context.shell, context.resources));
   registry.add(makeImageModule(context.shell, context.resources));
+  registry.add(makeEventModule(context.events));
 }
 
 }  // namespace vorn::bridge

@@ -1,8 +1,10 @@
 #pragma once
-// The modules every web view can reach: app, path, image and resources.
+// The modules every web view can reach: app, path, image, resources, event,
+// window and webview.
 
 #include "bridge/dispatch/module_registry.h"
 #include "bridge/dispatch/resource_table.h"
+#include "bridge/events/event_delivery.h"
 #include "bridge/modules/window/window.h"
 
 namespace vorn::shell {
@@ -18,6 +20,8 @@ struct ModuleContext {
   shell::Shell& shell;
   const config::AppConfig& config;
   ResourceTables& resources;
+  // Page listeners and the scripts that reach them.
+  events::EventDelivery events;
   // Gives the web views that pages create the bridge; empty: they get none.
   PrepareWebView prepareWebView = {};
 };

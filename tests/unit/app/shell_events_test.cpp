@@ -4,7 +4,11 @@
 
 #include <memory>
 
+#include "bridge/events/event_scripts.h"
+#include "bridge/events/native_event_relay.h"
+#include "bridge/modules/event.h"
 #include "fakes/fake_shell.h"
+#include "unit/bridge/command_answer.h"
 
 namespace vorn::app {
 namespace {
@@ -41,6 +45,69 @@ TEST(ShellEvents, PageResourcesGoWithTheirWebViewAndAllGoAtExit) {
 
   shell.quit();
   EXPECT_TRUE(onMain.expired());
+}
+
+// The program's observer with the event module of the same registry.
+struct ProgramObserverTest : ::testing::Test {
+  void SetUp() override {
+    testing::openTwoWindows(shell);
+    const bridge::events::EventDelivery events(shell, listeners, bridge::PageScriptQueue(shell));
+    observer = programObserver({events, channelData, resources});
+    shell.setObserver(observer);
+    module = bridge::makeEventModule(events);
+  }
+  void listen(const std::string& webview, const bridge::Json& target) {
+    auto answer = testing::callCommand(
+        *module, "listen",
+        {{"event", "kovra://close-requested"}, {"target", target}, {"handler", 1}}, webview);
+    ASSERT_TRUE(answer.ok) << answer.value;
+  }
+
+  testing::FakeShell shell;
+  bridge::events::ListenerRegistry listeners;
+  std::shared_ptr<bridge::ChannelDataQueue> channelData =
+      std::make_shared<bridge::ChannelDataQueue>();
+  bridge::ResourceTables resources;
+  std::unique_ptr<bridge::Module> module;
+  shell::ShellObserver observer;
+};
+
+TEST_F(ProgramObserverTest, ANewDocumentStartsWithoutTheListenersOfTheOldOne) {
+  const bridge::Json any{{"kind", "Any"}};
+  for (int i = 0; i < 1000; ++i) {
+    listen("main", any);
+    ASSERT_EQ(listeners.size(), 1u);
+    observer(shell::DocumentCommitted{"main"});
+  }
+  EXPECT_EQ(listeners.size(), 0u);
+}
+
+TEST_F(ProgramObserverTest, PageStateGoesWithItsDocumentOrWebView) {
+  const bridge::Json any{{"kind", "Any"}};
+  listen("main", any);
+  listen("other", any);
+  channelData->push("main", bridge::Json("queued"));
+  channelData->push("other", bridge::Json("queued"));
+
+  observer(shell::DocumentCommitted{"main"});
+  EXPECT_EQ(listeners.size(), 1u);
+  EXPECT_EQ(channelData->size(), 1u);
+
+  shell.window("other")->requestClose();
+  EXPECT_EQ(listeners.size(), 0u);
+  EXPECT_EQ(channelData->size(), 0u);
+}
+
+TEST_F(ProgramObserverTest, AListenerAimedAtItsWindowHoldsTheClose) {
+  listen("other", {{"kind", "Any"}});
+  shell.window("other")->requestClose();
+  EXPECT_EQ(shell.window("other"), nullptr) << "a listener for any target holds nothing";
+
+  listen("main", {{"kind", "Window"}, {"label", "main"}});
+  shell.window("main")->requestClose();
+  ASSERT_NE(shell.window("main"), nullptr);
+  EXPECT_EQ(shell.fakeWebView("main")->scripts().back(),
+            bridge::events::deliveryScript(bridge::events::kCloseRequestedEvent, "null", {1}));
 }
 
 }  // namespace

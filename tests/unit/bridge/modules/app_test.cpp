@@ -16,7 +16,9 @@ struct AppModuleTest : ::testing::Test {
     auto built = config::buildAppConfig();
     ASSERT_TRUE(built.has_value()) << built.error();
     config = std::move(*built);
-    registerCoreModules(registry, ModuleContext{shell, config, resources});
+    registerCoreModules(
+        registry, ModuleContext{shell, config, resources,
+                                events::EventDelivery(shell, listeners, PageScriptQueue(shell))});
   }
   testing::Answer call(std::string command, Json body = Json::object()) {
     return invoke(registry, "plugin:app|" + command, std::move(body));
@@ -24,6 +26,7 @@ struct AppModuleTest : ::testing::Test {
   testing::FakeShell shell;
   config::AppConfig config;
   ResourceTables resources;
+  events::ListenerRegistry listeners;
   ModuleRegistry registry;
 };
 
