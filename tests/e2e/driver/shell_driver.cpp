@@ -98,6 +98,7 @@ void reply(vorn::shell::WebView& view, const Json& value) {
 // the next close request, "request-close" asks the sender's window to close, "quit" quits,
 // "open:<label>:<url>" opens another window, "hide-all" / "show-all" and "theme:dark|light|system"
 // call the app-wide controls, "window-theme:dark|light|system" the sender's window's theme,
+// "state" answers the sender's window's visible and minimised states,
 // "from-worker:<text>" answers from a worker thread, any other text is echoed with the page
 // address.
 void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
@@ -108,6 +109,10 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
   } else if (text == "keep-open-once") {
     declinedCloses = 1;
     reply(*view, {{"done", text}});
+  } else if (text == "state") {
+    auto* window = shell.window(view->windowLabel());
+    reply(*view, {{"visible", window->state(vorn::shell::WindowState::Visible)},
+                  {"minimized", window->state(vorn::shell::WindowState::Minimized)}});
   } else if (text == "quit") {
     shell.quit();
   } else if (text == "request-close") {
