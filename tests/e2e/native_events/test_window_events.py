@@ -139,10 +139,38 @@ def test_document_commits_are_raised(t):
                 "one commit per document")
 
 
+def descendants(root):
+    """(pid, command line) of every process below `root` (the engine runs its
+    web process inside a sandbox launcher)."""
+    table = subprocess.run(["ps", "-e", "-o", "pid=,ppid=,args="], capture_output=True,
+                           text=True).stdout.splitlines()
+    rows = [line.split(None, 2) for line in table]
+    rows = [(int(r[0]), int(r[1]), r[2] if len(r) > 2 else "") for r in rows]
+    found, frontier = [], {root}
+    while frontier:
+        below = [(pid, args) for pid, ppid, args in rows if ppid in frontier]
+        found += below
+        frontier = {pid for pid, _ in below}
+    return found
+
+
+def test_lost_web_process_is_raised(t):
+    program, _ = start(t)
+    settle(program)
+    web = [pid for pid, args in descendants(program.pid) if "WebKitWebProcess" in args]
+    check(web, "no web process under the driver")
+    for pid in web:
+        os.kill(pid, 9)
+    wait_for(program, lambda e: e["type"] == "web-process-gone", "web process gone")
+    check_equal(events(program, 0, "web-process-gone"),
+                [{"type": "web-process-gone", "webview": "main"}], "web process events")
+
+
 if __name__ == "__main__":
     run_tests([test_resize_and_move_each_raise_once_on_a_change,
                test_focus_moves_between_two_windows,
                test_sizes_and_places_in_device_pixels_at_scale_2,
                test_theme_changes_are_raised_once_each,
                test_minimised_window_is_not_visible,
-               test_document_commits_are_raised])
+               test_document_commits_are_raised,
+               test_lost_web_process_is_raised])
