@@ -41,11 +41,13 @@ struct LogicalPosition {
 struct PhysicalSize {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
 };
 
 struct PhysicalPosition {
   std::int32_t x = 0;
   std::int32_t y = 0;
+  friend bool operator==(const PhysicalPosition&, const PhysicalPosition&) = default;
 };
 
 enum class Theme { Light, Dark };

@@ -52,7 +52,7 @@ class GtkPlatform : public Platform {
     assertUiThread();
     auto window = std::make_unique<GtkShellWindow>(spec, settings_.defaultIcon, events);
     GtkShellWebView* view =
-        first ? window->host(makeWebView(std::move(*first), spec.label)) : nullptr;
+        first ? window->host(makeWebView(std::move(*first), spec.label, events)) : nullptr;
     window->present();
     if (view) view->startLoading();
     return window;
@@ -61,7 +61,8 @@ class GtkPlatform : public Platform {
   std::expected<WebView*, ShellError> createWebView(Window& host, WebViewSpec spec) override {
     assertUiThread();
     auto& window = static_cast<GtkShellWindow&>(host);
-    GtkShellWebView* view = window.host(makeWebView(std::move(spec), window.label()));
+    GtkShellWebView* view =
+        window.host(makeWebView(std::move(spec), window.label(), window.events()));
     view->startLoading();
     return view;
   }
@@ -77,9 +78,10 @@ class GtkPlatform : public Platform {
   }
 
  private:
-  std::unique_ptr<GtkShellWebView> makeWebView(WebViewSpec spec, const std::string& windowLabel) {
+  std::unique_ptr<GtkShellWebView> makeWebView(WebViewSpec spec, const std::string& windowLabel,
+                                               WindowEvents& events) {
     for (const auto& [scheme, handler] : spec.schemes) registerScheme(scheme);
-    return std::make_unique<GtkShellWebView>(context_.get(), std::move(spec), windowLabel);
+    return std::make_unique<GtkShellWebView>(context_.get(), std::move(spec), windowLabel, events);
   }
 
   void registerScheme(const std::string& scheme) {

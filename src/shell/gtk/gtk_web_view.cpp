@@ -38,8 +38,8 @@ GObjectPtr<WebKitSettings> makeSettings() {
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
-                                 std::string windowLabel)
-    : spec_(std::move(spec)), windowLabel_(std::move(windowLabel)) {
+                                 std::string windowLabel, WindowEvents& events)
+    : spec_(std::move(spec)), windowLabel_(std::move(windowLabel)), events_(events) {
   assertUiThread();
   auto userContent = adopt(webkit_user_content_manager_new());
   WebKitUserContentManager* scripts = userContent.get();
@@ -53,9 +53,15 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
                    "settings", settings.get(), nullptr))));
   g_object_set_data(G_OBJECT(view_.get()), kSelfKey, this);
   sideButtons_ = std::make_unique<SideButtons>(view_.get());
+  fileDrop_ = std::make_unique<FileDropTarget>(widget(), events_, [this] { return windowLabel_; });
+  connectSignal<&GtkShellWebView::onLoadChanged>(view_.get(), "load-changed", this);
+  connectSignal<&GtkShellWebView::onWebProcessTerminated>(view_.get(), "web-process-terminated",
+                                                          this);
 }
 
 GtkShellWebView::~GtkShellWebView() {
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  fileDrop_.reset();
   sideButtons_.reset();
   g_object_set_data(G_OBJECT(view_.get()), kSelfKey, nullptr);
   WebKitUserContentManager* scripts = webkit_web_view_get_user_content_manager(view_.get());
@@ -117,6 +123,14 @@ void GtkShellWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascrip
   auto relayed = readRelayed(webkit_javascript_result_get_js_value(result));
   if (!relayed) return;  // the channel carries text only
   spec_.ipcHandler(std::move(relayed->second), std::move(relayed->first));
+}
+
+void GtkShellWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event) {
+  if (event == WEBKIT_LOAD_COMMITTED) events_.raise(DocumentCommitted{spec_.label});
+}
+
+void GtkShellWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason) {
+  events_.raise(WebProcessGone{spec_.label});
 }
 
 std::string GtkShellWebView::url() const {

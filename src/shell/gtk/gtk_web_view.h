@@ -7,15 +7,19 @@
 #include <string>
 
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_file_drop.h"
 #include "shell/gtk/side_buttons.h"
 #include "shell/liveness.h"
+#include "shell/platform.h"
 #include "shell/shell.h"
 
 namespace vorn::shell::gtk {
 
 class GtkShellWebView : public WebView {
  public:
-  GtkShellWebView(WebKitWebContext* context, WebViewSpec spec, std::string windowLabel);
+  // `events` hears what happens to the page and its engine process.
+  GtkShellWebView(WebKitWebContext* context, WebViewSpec spec, std::string windowLabel,
+                  WindowEvents& events);
   ~GtkShellWebView() override;
   GtkShellWebView(const GtkShellWebView&) = delete;
   GtkShellWebView& operator=(const GtkShellWebView&) = delete;
@@ -58,11 +62,15 @@ class GtkShellWebView : public WebView {
   void addUserScripts(WebKitUserContentManager* scripts) const;
   void connectMessageHandler(WebKitUserContentManager* scripts);
   void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result);
+  void onLoadChanged(WebKitWebView*, WebKitLoadEvent event);
+  void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason);
 
   WebViewSpec spec_;
   std::string windowLabel_;
+  WindowEvents& events_;
   GObjectPtr<WebKitWebView> view_;
   std::unique_ptr<SideButtons> sideButtons_;
+  std::unique_ptr<FileDropTarget> fileDrop_;
   bool autoResize_ = false;
   Liveness liveness_;  // for tasks queued on the loop
 };

@@ -16,11 +16,14 @@ GtkShellWindow::GtkShellWindow(const WindowSpec& spec, const std::optional<RgbaI
   // the shell lets go of this record.
   window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   applySpec(defaultIcon);
+  nativeEvents_ = std::make_unique<WindowEventSource>(window_.get(), spec_.label, events_,
+                                                      [this] { return theme(); });
   connectSignal<&GtkShellWindow::onDeleteEvent>(window_.get(), "delete-event", this);
   connectSignal<&GtkShellWindow::onDestroy>(window_.get(), "destroy", this);
 }
 
 GtkShellWindow::~GtkShellWindow() {
+  nativeEvents_.reset();
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   if (!destroyed_) gtk_widget_destroy(window_.get());
   views_.clear();
@@ -122,6 +125,7 @@ gboolean GtkShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*) {
 void GtkShellWindow::onDestroy(GtkWidget*) {
   if (destroyed_) return;
   destroyed_ = true;
+  nativeEvents_->stop();
   events_.windowDestroyed(*this);
 }
 

@@ -11,6 +11,7 @@
 
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_web_view.h"
+#include "shell/gtk/gtk_window_events.h"
 #include "shell/liveness.h"
 #include "shell/platform.h"
 #include "shell/shell.h"
@@ -38,6 +39,7 @@ class GtkShellWindow : public Window {
   void present();
   bool isDestroyed() const { return destroyed_; }
   GtkWindow* gtkWindow() const { return GTK_WINDOW(window_.get()); }
+  WindowEvents& events() const { return events_; }
   const std::vector<std::unique_ptr<GtkShellWebView>>& hosted() const { return views_; }
   // The shell's window behind a GTK window, or nullptr.
   static GtkShellWindow* from(GtkWidget* toplevel);
@@ -106,6 +108,7 @@ class GtkShellWindow : public Window {
   int lastLayerHeight_ = 0;
   gulong firstMapHandler_ = 0;
   std::unique_ptr<Controls> controls_;                    // what the window operations remember
+  std::unique_ptr<WindowEventSource> nativeEvents_;       // size, place, focus, scale, theme
   std::vector<std::unique_ptr<GtkShellWebView>> closed_;  // freed from the loop
   bool destroyed_ = false;
   std::vector<std::unique_ptr<GtkShellWebView>> views_;

@@ -63,7 +63,8 @@ bool GtkShellWindow::state(WindowState which) {
     case WindowState::Closable:
       return gtk_window_get_deletable(gtkWindow());
     case WindowState::Visible:
-      return gtk_widget_get_visible(window_.get());
+      // A minimised window is unmapped: nothing of it can be seen.
+      return gtk_widget_get_visible(window_.get()) && !(flags & GDK_WINDOW_STATE_ICONIFIED);
     case WindowState::Enabled:
       return gtk_widget_get_sensitive(window_.get());
     case WindowState::AlwaysOnTop:

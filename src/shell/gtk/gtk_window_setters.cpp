@@ -103,6 +103,7 @@ void GtkShellWindow::setTheme(std::optional<Theme> theme) {
   // GTK 3 has no dark variant per window: the preference is the
   // application's.
   applyDarkPreference(theme);
+  nativeEvents_->themeMayHaveChanged();
 }
 
 void GtkShellWindow::setTitleBarStyle(TitleBarStyle style) {

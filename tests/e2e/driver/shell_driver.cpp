@@ -3,6 +3,9 @@
 // "ipc" and "kovra" schemes, and an "ipc" message handler that answers into
 // the page. End-to-end tests of the backend run it instead of the program.
 //
+// Every shell event is written to stderr as one line, "event: " and a JSON
+// object with its "type" and fields, so tests can follow native events.
+//
 // Environment:
 //   VORN_DRIVER_URL          address of the first window (required)
 //   VORN_DRIVER_TITLE        window title (default "VORN")
@@ -95,6 +98,7 @@ void reply(vorn::shell::WebView& view, const Json& value) {
 // the next close request, "request-close" asks the sender's window to close, "quit" quits,
 // "open:<label>:<url>" opens another window, "hide-all" / "show-all" and "theme:dark|light|system"
 // call the app-wide controls, "window-theme:dark|light|system" the sender's window's theme,
+// "state" answers the sender's window's visible and minimised states,
 // "from-worker:<text>" answers from a worker thread, any other text is echoed with the page
 // address.
 void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
@@ -105,6 +109,10 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
   } else if (text == "keep-open-once") {
     declinedCloses = 1;
     reply(*view, {{"done", text}});
+  } else if (text == "state") {
+    auto* window = shell.window(view->windowLabel());
+    reply(*view, {{"visible", window->state(vorn::shell::WindowState::Visible)},
+                  {"minimized", window->state(vorn::shell::WindowState::Minimized)}});
   } else if (text == "quit") {
     shell.quit();
   } else if (text == "request-close") {
@@ -187,6 +195,99 @@ vorn::shell::WebViewSpec webviewSpec(Shell& shell, std::string label, std::strin
   return spec;
 }
 
+Json sizeJson(vorn::shell::PhysicalSize size) {
+  return {{"width", size.width}, {"height", size.height}};
+}
+
+Json positionJson(vorn::shell::PhysicalPosition position) {
+  return {{"x", position.x}, {"y", position.y}};
+}
+
+const char* themeName(vorn::shell::Theme theme) {
+  return theme == vorn::shell::Theme::Dark ? "dark" : "light";
+}
+
+const char* dragPhaseName(vorn::shell::DragPhase phase) {
+  using vorn::shell::DragPhase;
+  switch (phase) {
+    case DragPhase::Enter:
+      return "enter";
+    case DragPhase::Over:
+      return "over";
+    case DragPhase::Drop:
+      return "drop";
+    case DragPhase::Leave:
+      return "leave";
+  }
+  return "?";
+}
+
+template <typename... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+Json eventJson(const vorn::shell::ShellEvent& event) {
+  namespace vs = vorn::shell;
+  return std::visit(
+      Overloaded{
+          [](const vs::Resized& e) -> Json {
+            return {{"type", "resized"}, {"window", e.window}, {"size", sizeJson(e.size)}};
+          },
+          [](const vs::Moved& e) -> Json {
+            return {
+                {"type", "moved"}, {"window", e.window}, {"position", positionJson(e.position)}};
+          },
+          [](const vs::Focused& e) -> Json {
+            return {{"type", "focused"}, {"window", e.window}};
+          },
+          [](const vs::Blurred& e) -> Json {
+            return {{"type", "blurred"}, {"window", e.window}};
+          },
+          [](const vs::ScaleChanged& e) -> Json {
+            return {{"type", "scale-changed"},
+                    {"window", e.window},
+                    {"scaleFactor", e.scaleFactor},
+                    {"size", sizeJson(e.size)}};
+          },
+          [](const vs::ThemeChanged& e) -> Json {
+            return {{"type", "theme-changed"}, {"window", e.window}, {"theme", themeName(e.theme)}};
+          },
+          [](const vs::DragDrop& e) -> Json {
+            return {{"type", "drag"},
+                    {"window", e.window},
+                    {"phase", dragPhaseName(e.phase)},
+                    {"paths", e.paths},
+                    {"position", positionJson(e.position)}};
+          },
+          [](const vs::CloseRequested& e) -> Json {
+            return {{"type", "close-requested"}, {"window", e.window}};
+          },
+          [](const vs::WindowCreated& e) -> Json {
+            return {{"type", "window-created"}, {"window", e.window}};
+          },
+          [](const vs::WebViewCreated& e) -> Json {
+            return {{"type", "webview-created"}, {"webview", e.webview}};
+          },
+          [](const vs::DocumentCommitted& e) -> Json {
+            return {{"type", "document-committed"}, {"webview", e.webview}};
+          },
+          [](const vs::WindowDestroyed& e) -> Json {
+            return {{"type", "window-destroyed"}, {"window", e.window}};
+          },
+          [](const vs::WebViewDestroyed& e) -> Json {
+            return {{"type", "webview-destroyed"}, {"webview", e.webview}};
+          },
+          [](const vs::WebProcessGone& e) -> Json {
+            return {{"type", "web-process-gone"}, {"webview", e.webview}};
+          },
+          [](const vs::Exiting&) -> Json {
+            return {{"type", "exiting"}};
+          },
+      },
+      event);
+}
+
 }  // namespace
 
 int main() {
@@ -205,6 +306,7 @@ int main() {
   settings.appVersion = "0.1.0";
   auto shell = vorn::shell::gtk::createGtkShell(std::move(settings), std::move(options));
   shell->setObserver([&shell](const vorn::shell::ShellEvent& event) {
+    std::fprintf(stderr, "event: %s\n", eventJson(event).dump().c_str());
     if (const auto* gone = std::get_if<vorn::shell::WebViewDestroyed>(&event)) {
       std::fprintf(stderr, "driver: webview destroyed %s\n", gone->webview.c_str());
     } else if (std::holds_alternative<vorn::shell::Exiting>(event)) {
