@@ -12,7 +12,7 @@ import os
 import subprocess
 import time
 
-from harness import Skipped, check, check_equal, run_tests, xwindows
+from harness import check, check_equal, run_tests, xwindows
 
 PAGE = """<script>
 (async function () {
@@ -314,9 +314,7 @@ def test_resize_reaches_a_window_listener(t):
     env = dict(os.environ, DISPLAY=t.display)
     subprocess.run(["xdotool", "windowsize", str(wid), "700", "500"], env=env, check=True)
     got = main.received(1, timeout=10)
-    if not got:
-        # Remove once the GTK backend raises Resized for a window's new size.
-        raise Skipped("the GTK backend does not raise Resized yet")
+    check(got, "a resize event reached the listener")
     # Several may come while the window manager settles; the last is the new size.
     check(all(r["event"]["id"] == resized and r["event"]["event"] == "kovra://resize"
               for r in got), f"resize events {got}")

@@ -15,13 +15,13 @@ Python standard library only. A test script looks like:
 """
 
 from harness.program import Program, ProgramEnvironment
-from harness.runner import Skipped, TestContext, run_tests, check, check_equal
+from harness.runner import TestContext, run_tests, check, check_equal
 from harness.server import PageServer, REPORT_SCRIPT
 from harness.tls import make_self_signed_certificate
 from harness.xsession import XSession
 from harness import xwindows
 
 __all__ = [
-    "Program", "ProgramEnvironment", "Skipped", "TestContext", "run_tests", "check", "check_equal",
+    "Program", "ProgramEnvironment", "TestContext", "run_tests", "check", "check_equal",
     "PageServer", "REPORT_SCRIPT", "make_self_signed_certificate", "XSession", "xwindows",
 ]

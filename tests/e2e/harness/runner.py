@@ -21,10 +21,6 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-class Skipped(Exception):
-    """Raised by a test that cannot run yet; the reason says what it waits for."""
-
-
 def check_equal(actual, expected, what):
     if actual != expected:
         raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
@@ -118,7 +114,7 @@ def _parse_args(argv):
 
 def run_tests(tests, argv=None):
     args = _parse_args(sys.argv[1:] if argv is None else argv)
-    passed = failed = skipped = 0
+    passed = failed = 0
     for test in tests:
         name = test.__name__
         if args.only and args.only not in name:
@@ -131,9 +127,6 @@ def run_tests(tests, argv=None):
         try:
             context = TestContext(args, name, output)
             test(context)
-        except Skipped as reason:
-            skipped += 1
-            print(f"SKIP {name}: {reason}", flush=True)
         except Exception:
             failed += 1
             details = traceback.format_exc()
@@ -151,6 +144,5 @@ def run_tests(tests, argv=None):
         finally:
             if context:
                 context.close()
-    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""),
-          flush=True)
+    print(f"{passed} passed, {failed} failed", flush=True)
     return sys.exit(1 if failed or not passed else 0)
