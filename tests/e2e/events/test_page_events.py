@@ -325,6 +325,62 @@ def test_resize_reaches_a_window_listener(t):
     check(program.running(), "program still running")
 
 
+def names(received):
+    return [r["event"]["event"] for r in received]
+
+
+def test_shell_events_reach_pages_once_per_change(t):
+    program, main, second = start_with_second_window(t)
+    env = dict(os.environ, DISPLAY=t.display)
+    main_wid = xwindows.wait_for_window(t.display, name="VORN", pid=program.pid)
+    second_wid = xwindows.wait_for_window(t.display, name="Second window", pid=program.pid)
+    for name in ("kovra://window-created", "kovra://webview-created"):
+        main.listen(name, target("Any"), name)
+    main.listen("kovra://theme-changed", target("Window", "main"), "kovra://theme-changed")
+    main.listen("kovra://destroyed", target("Window", "third"), "third destroyed")
+
+    # Creation is told to everyone, once per window and once per web view.
+    main.call("plugin:webview|create_webview_window",
+              {"options": {"label": "third", "title": "Third window",
+                           "url": t.server.url("/app?who=third"), "width": 300, "height": 200}})
+    got = main.received_after_settling(2)
+    check_equal([(r["event"]["event"], r["event"]["payload"]) for r in got],
+                [("kovra://window-created", {"label": "third"}),
+                 ("kovra://webview-created", {"label": "third"})], "creation events")
+
+    main.call("plugin:window|destroy", {"label": "third"})
+    check_equal([(r["tag"], r["event"]["payload"]) for r in main.received_after_settling(1)],
+                [("third destroyed", None)], "destroyed")
+
+    # A forced theme: one event per real change, none for the same theme again.
+    for theme in ("dark", "dark", "light"):
+        main.call("plugin:window|set_theme", {"value": theme})
+    got = main.received_after_settling(2)
+    check_equal([(r["tag"], r["event"]["payload"]) for r in got],
+                [("kovra://theme-changed", "dark"), ("kovra://theme-changed", "light")], "themes")
+
+    # Focus and moves are listened for once the windows have settled.
+    xwindows.activate(t.display, main_wid)
+    time.sleep(0.5)
+    for name in ("kovra://move", "kovra://focus", "kovra://blur"):
+        main.listen(name, target("Window", "main"), name)
+
+    # Focus moves to the second window and back: blur, then focus.
+    xwindows.activate(t.display, second_wid)
+    check_equal(names(main.received_after_settling(1)), ["kovra://blur"], "blur")
+    xwindows.activate(t.display, main_wid)
+    check_equal(names(main.received_after_settling(1)), ["kovra://focus"], "focus")
+
+    # A move by the window manager: one event, the outer position in device pixels.
+    subprocess.run(["xdotool", "windowmove", str(main_wid), "40", "50"], env=env, check=True)
+    got = main.received_after_settling(1)
+    check_equal(names(got), ["kovra://move"], "one move")
+    position = got[0]["event"]["payload"]
+    check(set(position) == {"x", "y"} and all(isinstance(v, int) for v in position.values()),
+          f"move payload {position}")
+    check(program.running(), "program still running")
+
+
 if __name__ == "__main__":
     run_tests([
         test_listen_emit_and_emit_to_across_web_views,
@@ -333,4 +389,5 @@ if __name__ == "__main__":
         test_listener_at_its_window_holds_the_close,
         test_listener_for_any_target_does_not_hold_the_close,
         test_resize_reaches_a_window_listener,
+        test_shell_events_reach_pages_once_per_change,
     ])
