@@ -23,7 +23,7 @@ COMMITTED_ICONS = {32: "32x32.png", 128: "128x128.png", 256: "128x128@2x.png"}
 DIRECTORIES = [
     "usr", "usr/bin", "usr/share", "usr/share/applications", "usr/share/doc",
     "usr/share/doc/vorn-desktop", "usr/share/icons", "usr/share/icons/hicolor",
-    "usr/share/metainfo", "usr/share/vorn-desktop",
+    "usr/share/metainfo", "usr/share/vorn-desktop", "usr/share/man", "usr/share/man/man1",
 ] + [p for s in ICON_SIZES for p in (f"usr/share/icons/hicolor/{s}x{s}",
                                       f"usr/share/icons/hicolor/{s}x{s}/apps")]
 FILES = {
@@ -32,6 +32,7 @@ FILES = {
     f"usr/share/metainfo/{APP_ID}.metainfo.xml": 0o644,
     "usr/share/doc/vorn-desktop/copyright": 0o644,
     "usr/share/doc/vorn-desktop/changelog.gz": 0o644,
+    "usr/share/man/man1/vorn-desktop.1.gz": 0o644,
     **{f"usr/share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png": 0o644 for s in ICON_SIZES},
 }
 
