@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan unit e2e asan bench-startup clean format
+.PHONY: run test deps build build-asan build-package package unit e2e asan package-test bench-startup clean format
 
 deps:
 	@scripts/install-deps
@@ -14,6 +14,15 @@ build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 
+# The Debian package: a Release build for /usr with bundle type "deb", in
+# build/package; CPack writes build/package/vorn-desktop_<version>_<arch>.deb.
+build-package: deps
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+
+package: build-package
+	@cmake --build --preset package --target package
+
 run: build
 	@scripts/run-shell build/release/src/vorn-desktop
 
@@ -23,13 +32,17 @@ unit: build
 e2e: build
 	@ctest --preset release -L e2e
 
+package-test: build-package
+	@ctest --preset package -L package
+
 asan: build-asan
 	@ctest --preset asan -L unit -j $(JOBS)
 
-test: build build-asan
+test: build build-asan build-package
 	@ctest --preset release -L unit -j $(JOBS)
 	@ctest --preset release -L e2e
 	@ctest --preset asan -L unit -j $(JOBS)
+	@ctest --preset package -L package
 
 # Not a test: prints start-up medians of vorn-desktop and a bare WebKitGTK program.
 bench-startup: build

@@ -1,10 +1,25 @@
-// vorn-desktop: shows the VORN cloud UI in a native window. Takes no
-// arguments; the only run-time setting is VORN_DESKTOP_URL.
+// vorn-desktop: shows the VORN cloud UI in a native window. Without arguments
+// it starts; --version and --help answer and exit; anything else is refused.
+// The only run-time setting is VORN_DESKTOP_URL.
 
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "shell/gtk/gtk_shell.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Before GTK: these answers need no display.
+  std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto outcome = vorn::app::interpretCommandLine(arguments, vorn::app::builtProgramFacts());
+  if (outcome.action != vorn::app::CommandLineOutcome::Action::Run) {
+    std::FILE* out =
+        outcome.action == vorn::app::CommandLineOutcome::Action::Answer ? stdout : stderr;
+    std::fputs(outcome.text.c_str(), out);
+    return outcome.status;
+  }
   return vorn::app::runApplication([](vorn::shell::ShellSettings settings) {
     return vorn::shell::gtk::createGtkShell(std::move(settings));
   });

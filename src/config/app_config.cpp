@@ -8,7 +8,7 @@ namespace vorn::config {
 namespace {
 
 constexpr std::string_view kProductName = "VORN";
-constexpr std::string_view kVersion = "0.1.0";
+constexpr std::string_view kVersion = VORN_PACKAGE_VERSION;
 constexpr std::string_view kIdentifier = "app.vorn.desktop";
 constexpr std::string_view kAuthors = "VORN";
 constexpr std::string_view kDescription = "VORN desktop shell (Kovra WebView of the VORN cloud UI)";
@@ -29,6 +29,14 @@ std::optional<std::string> AppConfig::baseUrl() const {
   if (!frontendLocation) return std::nullopt;
   if (const auto* external = std::get_if<FrontendUrl>(&*frontendLocation)) return external->url;
   return std::nullopt;
+}
+
+std::string_view productName() {
+  return kProductName;
+}
+
+std::string_view packageVersion() {
+  return kVersion;
 }
 
 std::expected<AppConfig, std::string> buildAppConfig() {

@@ -102,6 +102,11 @@ struct AppConfig {
   std::optional<std::string> baseUrl() const;
 };
 
+// Two of the compiled-in constants, for what the program says before the
+// record is built (its --version line).
+std::string_view productName();
+std::string_view packageVersion();
+
 // Builds the record from the compiled-in constants. Fails only when the
 // version text does not parse; the error says so and carries the reason.
 std::expected<AppConfig, std::string> buildAppConfig();
