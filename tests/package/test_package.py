@@ -23,7 +23,8 @@ COMMITTED_ICONS = {32: "32x32.png", 128: "128x128.png", 256: "128x128@2x.png"}
 DIRECTORIES = [
     "usr", "usr/bin", "usr/share", "usr/share/applications", "usr/share/doc",
     "usr/share/doc/vorn-desktop", "usr/share/icons", "usr/share/icons/hicolor",
-    "usr/share/metainfo", "usr/share/vorn-desktop", "usr/share/man", "usr/share/man/man1",
+    "usr/share/metainfo", "usr/share/vorn-desktop", "usr/share/vorn-desktop/types",
+    "usr/share/man", "usr/share/man/man1",
 ] + [p for s in ICON_SIZES for p in (f"usr/share/icons/hicolor/{s}x{s}",
                                       f"usr/share/icons/hicolor/{s}x{s}/apps")]
 FILES = {
@@ -33,6 +34,8 @@ FILES = {
     "usr/share/doc/vorn-desktop/copyright": 0o644,
     "usr/share/doc/vorn-desktop/changelog.gz": 0o644,
     "usr/share/man/man1/vorn-desktop.1.gz": 0o644,
+    # The page API's declarations, for page developers.
+    "usr/share/vorn-desktop/types/kovra-api.d.ts": 0o644,
     **{f"usr/share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png": 0o644 for s in ICON_SIZES},
 }
 
@@ -71,7 +74,8 @@ def test_file_list_and_modes(t):
     root = extracted(t)
     for name, mode in FILES.items():
         check_equal(os.stat(os.path.join(root, name)).st_mode & 0o7777, mode, f"extracted {name}")
-    check_equal(os.listdir(os.path.join(root, "usr/share/vorn-desktop")), [], "resource folder")
+    check_equal(os.listdir(os.path.join(root, "usr/share/vorn-desktop")), ["types"],
+                "resource folder")
     for size in ICON_SIZES:
         icon = os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png")
         shape = run(["identify", "-format", "%w %h %[channels]", icon], check=True).stdout
