@@ -16,6 +16,13 @@ CommandModule::CommandModule(std::string name, shell::Shell& shell,
   }
 }
 
+std::vector<std::string> CommandModule::commandNames() const {
+  std::vector<std::string> names;
+  names.reserve(commands_.size());
+  for (const auto& [name, spec] : commands_) names.push_back(name);
+  return names;
+}
+
 bool CommandModule::handle(CommandCall& call) {
   auto it = commands_.find(call.command);
   if (it == commands_.end()) return false;

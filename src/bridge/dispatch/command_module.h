@@ -60,6 +60,7 @@ class CommandModule : public Module {
 
   std::string_view name() const override { return name_; }
   bool handle(CommandCall& call) override;
+  std::vector<std::string> commandNames() const override;
 
  private:
   std::string name_;

@@ -33,6 +33,8 @@ class Module {
   // of that name. Otherwise the module owns the call and answers it exactly
   // once, now or later from any thread.
   virtual bool handle(CommandCall& call) = 0;
+  // The commands it answers, so that its permissions can be checked against them.
+  virtual std::vector<std::string> commandNames() const = 0;
 };
 
 }  // namespace vorn::bridge

@@ -13,4 +13,11 @@ Module* ModuleRegistry::find(std::string_view name) const {
   return it == modules_.end() ? nullptr : it->second.get();
 }
 
+std::vector<const Module*> ModuleRegistry::modules() const {
+  std::vector<const Module*> out;
+  out.reserve(modules_.size());
+  for (const auto& [name, module] : modules_) out.push_back(module.get());
+  return out;
+}
+
 }  // namespace vorn::bridge

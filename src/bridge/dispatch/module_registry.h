@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/dispatch/module.h"
 
@@ -17,6 +18,8 @@ class ModuleRegistry {
   void add(std::unique_ptr<Module> module);
   // Exact, case-sensitive name match; null when no module has that name.
   Module* find(std::string_view name) const;
+  // Every module, by name.
+  std::vector<const Module*> modules() const;
 
  private:
   std::map<std::string, std::unique_ptr<Module>, std::less<>> modules_;

@@ -17,6 +17,7 @@ class ChannelFetchModule : public Module {
   explicit ChannelFetchModule(std::shared_ptr<ChannelDataQueue> queue) : queue_(std::move(queue)) {}
   std::string_view name() const override { return kChannelFetchModuleName; }
   bool handle(CommandCall& call) override;
+  std::vector<std::string> commandNames() const override { return {"fetch"}; }
 
  private:
   std::shared_ptr<ChannelDataQueue> queue_;

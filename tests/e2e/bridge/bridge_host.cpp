@@ -66,6 +66,8 @@ class RecordingModule : public bridge::Module {
     call.responder.respond(bridge::ok(Json(nullptr)));
     return true;
   }
+  // Takes every command, whatever its name.
+  std::vector<std::string> commandNames() const override { return {}; }
 
  private:
   std::string name_;
@@ -97,6 +99,9 @@ class TestModule : public bridge::Module {
   TestModule(shell::Shell& shell, bridge::Channels& channels, Recorder& recorder)
       : shell_(shell), channels_(channels), recorder_(recorder) {}
   std::string_view name() const override { return "test"; }
+  std::vector<std::string> commandNames() const override {
+    return {"noop", "echo", "headers", "raw", "fail", "later", "recorded", "stream"};
+  }
 
   bool handle(bridge::CommandCall& call) override {
     const std::string& command = call.command;
