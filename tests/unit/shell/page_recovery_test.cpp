@@ -64,8 +64,8 @@ TEST(CrashBudget, CrashesOlderThanTheWindowNoLongerCount) {
   CrashBudget budget;
   const auto start = CrashBudget::Clock::time_point{} + 1000s;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(budget.reloadAfterCrash(start + i * 1s));
-  EXPECT_TRUE(budget.reloadAfterCrash(start + 61s));   // two left in the window
-  EXPECT_FALSE(budget.reloadAfterCrash(start + 61s));  // four within 60 s
+  EXPECT_TRUE(budget.reloadAfterCrash(start + 60s));   // the first has left the window
+  EXPECT_FALSE(budget.reloadAfterCrash(start + 60s));  // four within 60 s
   EXPECT_TRUE(budget.reloadAfterCrash(start + 200s));  // all old
 }
 
