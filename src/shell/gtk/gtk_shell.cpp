@@ -7,6 +7,7 @@
 
 #include "shell/gtk/dark_preference.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_session_end.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
@@ -36,6 +37,9 @@ class GtkPlatform : public Platform {
     if (!context) return std::unexpected(PlatformFailure{std::move(context.error())});
     context_ = std::move(*context);
     g_set_application_name(settings_.appName.c_str());
+    quitOnSessionEndSignals([this] {
+      if (shell_) shell_->quit();
+    });
     return {};
   }
 
@@ -45,6 +49,9 @@ class GtkPlatform : public Platform {
   }
 
   void quitLoop() override { gtk_main_quit(); }
+
+  // The shell over this platform, which the session's end quits.
+  void setShell(Shell* shell) { shell_ = shell; }
 
   std::expected<std::unique_ptr<Window>, ShellError> createWindow(const WindowSpec& spec,
                                                                   std::optional<WebViewSpec> first,
@@ -107,14 +114,18 @@ class GtkPlatform : public Platform {
   ShellSettings settings_;
   GtkShellOptions options_;
   GObjectPtr<WebKitWebContext> context_;
+  Shell* shell_ = nullptr;
   std::set<std::string> registeredSchemes_;
 };
 
 }  // namespace
 
 std::unique_ptr<Shell> createGtkShell(ShellSettings settings, GtkShellOptions options) {
-  return std::make_unique<ShellCore>(
-      std::make_unique<GtkPlatform>(std::move(settings), std::move(options)));
+  auto platform = std::make_unique<GtkPlatform>(std::move(settings), std::move(options));
+  GtkPlatform* gtkPlatform = platform.get();
+  auto shell = std::make_unique<ShellCore>(std::move(platform));
+  gtkPlatform->setShell(shell.get());
+  return shell;
 }
 
 }  // namespace vorn::shell::gtk

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "shell/built_in_page.h"
 #include "shell/gtk/main_context_task.h"
 #include "shell/ui_thread.h"
 
@@ -54,6 +55,7 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
   g_object_set_data(G_OBJECT(view_.get()), kSelfKey, this);
   sideButtons_ = std::make_unique<SideButtons>(view_.get());
   fileDrop_ = std::make_unique<FileDropTarget>(widget(), events_, [this] { return windowLabel_; });
+  addRecovery();
   connectSignal<&GtkShellWebView::onLoadChanged>(view_.get(), "load-changed", this);
   connectSignal<&GtkShellWebView::onWebProcessTerminated>(view_.get(), "web-process-terminated",
                                                           this);
@@ -61,6 +63,9 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
 
 GtkShellWebView::~GtkShellWebView() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
+  unreachable_.reset();
+  crashRecovery_.reset();
+  newWindows_.reset();
   fileDrop_.reset();
   sideButtons_.reset();
   g_object_set_data(G_OBJECT(view_.get()), kSelfKey, nullptr);
@@ -71,6 +76,17 @@ GtkShellWebView::~GtkShellWebView() {
 GtkShellWebView* GtkShellWebView::from(WebKitWebView* view) {
   if (!view) return nullptr;
   return static_cast<GtkShellWebView*>(g_object_get_data(G_OBJECT(view), kSelfKey));
+}
+
+void GtkShellWebView::addRecovery() {
+  std::vector<std::string> ownSchemes;
+  for (const auto& [scheme, handler] : spec_.schemes) ownSchemes.push_back(scheme);
+  newWindows_ = std::make_unique<NewWindowPolicy>(view_.get(), std::move(ownSchemes));
+  // The shell's own pages come with the app content; a view without it
+  // recovers without them.
+  const bool builtInPages = schemeHandler(kBuiltInPageScheme) != nullptr;
+  crashRecovery_ = std::make_unique<CrashRecovery>(view_.get(), spec_.url, builtInPages);
+  if (builtInPages) unreachable_ = std::make_unique<UnreachableRecovery>(view_.get());
 }
 
 void GtkShellWebView::addUserScripts(WebKitUserContentManager* scripts) const {
@@ -129,8 +145,10 @@ void GtkShellWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event) {
   if (event == WEBKIT_LOAD_COMMITTED) events_.raise(DocumentCommitted{spec_.label});
 }
 
-void GtkShellWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason) {
+void GtkShellWebView::onWebProcessTerminated(WebKitWebView*,
+                                             WebKitWebProcessTerminationReason reason) {
   events_.raise(WebProcessGone{spec_.label});
+  crashRecovery_->afterProcessGone(reason);
 }
 
 std::string GtkShellWebView::url() const {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_crash_recovery.h"
 #include "shell/gtk/gtk_file_drop.h"
+#include "shell/gtk/gtk_new_window_policy.h"
+#include "shell/gtk/gtk_unreachable_recovery.h"
 #include "shell/gtk/side_buttons.h"
 #include "shell/liveness.h"
 #include "shell/platform.h"
@@ -64,6 +67,8 @@ class GtkShellWebView : public WebView {
   void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result);
   void onLoadChanged(WebKitWebView*, WebKitLoadEvent event);
   void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason);
+  // New windows, crashes and unreachable addresses.
+  void addRecovery();
 
   WebViewSpec spec_;
   std::string windowLabel_;
@@ -71,6 +76,9 @@ class GtkShellWebView : public WebView {
   GObjectPtr<WebKitWebView> view_;
   std::unique_ptr<SideButtons> sideButtons_;
   std::unique_ptr<FileDropTarget> fileDrop_;
+  std::unique_ptr<NewWindowPolicy> newWindows_;
+  std::unique_ptr<CrashRecovery> crashRecovery_;
+  std::unique_ptr<UnreachableRecovery> unreachable_;
   bool autoResize_ = false;
   Liveness liveness_;  // for tasks queued on the loop
 };

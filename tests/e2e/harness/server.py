@@ -29,7 +29,7 @@ class PageServer:
     Every request is logged in `requests` as (method, path with query, headers).
     """
 
-    def __init__(self, folder=None, tls=None, host="127.0.0.1"):
+    def __init__(self, folder=None, tls=None, host="127.0.0.1", port=0):
         self.folder = folder
         self.host = host
         self.pages = {}
@@ -37,7 +37,7 @@ class PageServer:
         self._reports = queue.Queue()
         self._lock = threading.Lock()
         handler = self._make_handler()
-        self._httpd = http.server.ThreadingHTTPServer((host, 0), handler)
+        self._httpd = http.server.ThreadingHTTPServer((host, port), handler)
         self._httpd.daemon_threads = True
         self.scheme = "http"
         if tls:

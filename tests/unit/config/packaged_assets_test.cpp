@@ -21,7 +21,12 @@ std::string readFile(const char* path) {
 
 TEST(PackagedAssets, BuiltTableHoldsThePlaceholderPage) {
   auto assets = buildPackagedAssets();
-  EXPECT_EQ(assets.size(), 1u);
+  // The placeholder and the shell's own pages with their script and style.
+  EXPECT_EQ(assets.size(), 5u);
+  for (const char* key :
+       {"/shell/unreachable.html", "/shell/crashed.html", "/shell/page.js", "/shell/page.css"}) {
+    EXPECT_TRUE(assets.get(key).has_value()) << key;
+  }
   auto page = assets.get("/index.html");
   ASSERT_TRUE(page.has_value());
   EXPECT_EQ(*page, readFile(VORN_PLACEHOLDER_PAGE));
