@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan build-package package unit e2e asan package-test bench-startup clean format
+.PHONY: run test deps build build-asan build-package package unit e2e asan package-test bench-startup demo clean format
 
 deps:
 	@scripts/install-deps
@@ -43,6 +43,10 @@ test: build build-asan build-package
 	@ctest --preset release -L e2e
 	@ctest --preset asan -L unit -j $(JOBS)
 	@ctest --preset package -L package
+
+# The page API playground: demo/page served on 127.0.0.1, the program opened on it.
+demo: build
+	@python3 demo/serve.py --program build/release/src/vorn-desktop
 
 # Not a test: prints start-up medians of vorn-desktop and a bare WebKitGTK program.
 bench-startup: build

@@ -1,0 +1,205 @@
+// The page API as a page developer uses it: every button calls window.__KOVRA__
+// and writes the answer, or the error, to the log.
+(function () {
+  'use strict';
+
+  const logList = document.getElementById('log');
+
+  function show(value) {
+    if (value === undefined) return 'done';
+    try {
+      return JSON.stringify(value);
+    } catch (error) {
+      return String(value);
+    }
+  }
+
+  function log(kind, label, text) {
+    const item = document.createElement('li');
+    item.className = kind;
+    const time = document.createElement('time');
+    time.textContent = new Date().toLocaleTimeString();
+    item.append(time, `${label}: ${text}`);
+    logList.append(item);
+    logList.scrollTop = logList.scrollHeight;
+  }
+
+  const answer = (label, value) => log('answer', label, show(value));
+  const failure = (label, error) => log('error', label, `error: ${error instanceof Error ? error.message : String(error)}`);
+  const event = (label, value) => log('event', label, typeof value === 'string' ? value : show(value));
+
+  // Runs one call and logs what it answered; a failure does not stop the rest.
+  async function ask(label, call) {
+    try {
+      const value = await call();
+      answer(label, value);
+      return value;
+    } catch (error) {
+      failure(label, error);
+      return undefined;
+    }
+  }
+
+  // Promises the page API rejects outside a call of ours (the close handler's
+  // destroy, for one) end up here.
+  window.addEventListener('unhandledrejection', (e) => failure('unhandled', e.reason));
+
+  const kovra = window.__KOVRA__;
+  if (!kovra) {
+    document.getElementById('status').textContent =
+      'No window.__KOVRA__ here: open this page in the program (make demo).';
+    return;
+  }
+  const current = kovra.window.getCurrentWindow();
+  document.getElementById('status').textContent =
+    `In window "${current.label}" (no call needed to know that). isKovra: ${kovra.core.isKovra()}.`;
+
+  const inputValue = (id) => document.getElementById(id).value;
+
+  const actions = {
+    async appInfo() {
+      await ask('app.getName', () => kovra.app.getName());
+      await ask('app.getVersion', () => kovra.app.getVersion());
+      await ask('app.getKovraVersion', () => kovra.app.getKovraVersion());
+      await ask('app.getIdentifier', () => kovra.app.getIdentifier());
+      await ask('app.getBundleType', () => kovra.app.getBundleType());
+      await ask('app.supportsMultipleWindows', () => kovra.app.supportsMultipleWindows());
+    },
+    async defaultIcon() {
+      const icon = await ask('app.defaultWindowIcon', () => kovra.app.defaultWindowIcon());
+      if (icon) {
+        await ask('icon.size', () => icon.size());
+        await ask('icon.close', () => icon.close());
+      }
+    },
+    async windowState() {
+      await ask('innerSize', () => current.innerSize());
+      await ask('outerPosition', () => current.outerPosition());
+      await ask('scaleFactor', () => current.scaleFactor());
+      await ask('title', () => current.title());
+      await ask('isFocused', () => current.isFocused());
+      await ask('isMaximized', () => current.isMaximized());
+      const size = await current.innerSize().catch(() => null);
+      const scale = await current.scaleFactor().catch(() => null);
+      if (size && scale) answer('innerSize as logical', size.toLogical(scale));
+    },
+    async monitors() {
+      await ask('currentMonitor', () => kovra.window.currentMonitor());
+      await ask('availableMonitors', () => kovra.window.availableMonitors());
+      await ask('cursorPosition', () => kovra.window.cursorPosition());
+    },
+    setTitle: () => ask('setTitle', () => current.setTitle(inputValue('title'))),
+    setSize: () => ask('setSize', () => current.setSize(new kovra.dpi.LogicalSize(900, 640))),
+    center: () => ask('center', () => current.center()),
+    toggleMaximize: () => ask('toggleMaximize', () => current.toggleMaximize()),
+    minimize: () => ask('minimize', () => current.minimize()),
+    close: () => ask('close', () => current.close()),
+    emit: () => ask('event.emit', () => kovra.event.emit(inputValue('event-name'), { at: Date.now() })),
+    emitToMain: () =>
+      ask('event.emitTo "main"', () => kovra.event.emitTo('main', inputValue('event-name'), { at: Date.now() })),
+    async directories() {
+      answer('path.sep', kovra.path.sep());
+      answer('path.delimiter', kovra.path.delimiter());
+      for (const name of ['homeDir', 'appDataDir', 'appConfigDir', 'appCacheDir', 'tempDir', 'resourceDir',
+                          'downloadDir', 'executableDir']) {
+        await ask(`path.${name}`, () => kovra.path[name]());
+      }
+    },
+    async pathParts() {
+      const path = inputValue('path');
+      await ask('path.normalize', () => kovra.path.normalize(path));
+      await ask('path.dirname', () => kovra.path.dirname(path));
+      await ask('path.basename', () => kovra.path.basename(path));
+      await ask('path.extname', () => kovra.path.extname(path));
+      await ask('path.isAbsolute', () => kovra.path.isAbsolute(path));
+      await ask('path.join with appDataDir', async () => kovra.path.join(await kovra.path.appDataDir(), path));
+    },
+    async imageFromCanvas() {
+      const canvas = document.getElementById('canvas');
+      const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'));
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      const image = await ask('Image.fromBytes (PNG)', () => kovra.image.Image.fromBytes(bytes));
+      if (!image) return;
+      await ask('image.size', () => image.size());
+      await ask('image.rgba, first pixel', async () => Array.from((await image.rgba()).slice(0, 4)));
+      await ask('image.close', () => image.close());
+      await ask('image.size after close', () => image.size());
+    },
+    async imageFromPixels() {
+      const red = [255, 0, 0, 255];
+      const pixels = [...red, ...red, ...red, 0, 0, 255, 255];
+      const image = await ask('Image.new 2×2', () => kovra.image.Image.new(pixels, 2, 2));
+      if (!image) return;
+      await ask('image.size', () => image.size());
+      await ask('image.rgba', async () => Array.from(await image.rgba()));
+      await ask('image.close', () => image.close());
+    },
+    clearLog() {
+      logList.replaceChildren();
+    },
+  };
+
+  document.addEventListener('click', (e) => {
+    const name = e.target instanceof HTMLElement && e.target.dataset.run;
+    if (name && actions[name]) actions[name]();
+  });
+
+  // Window events: registered while the box is ticked.
+  let stopWatching = null;
+  async function watch(on) {
+    if (stopWatching) {
+      const stop = stopWatching;
+      stopWatching = null;
+      await Promise.all(stop.map((unlisten) => unlisten()));
+    }
+    if (!on) return;
+    stopWatching = await Promise.all([
+      current.onResized(({ payload }) => event('resized', `${payload.width}×${payload.height} (${payload.type})`)),
+      current.onMoved(({ payload }) => event('moved', `${payload.x}, ${payload.y} (${payload.type})`)),
+      current.onFocusChanged(({ payload }) => event('focus', payload ? 'focused' : 'blurred')),
+    ]).catch((error) => {
+      failure('watch', error);
+      return null;
+    });
+  }
+  document.getElementById('watch').addEventListener('change', (e) => watch(e.target.checked));
+
+  // Close requests: no listener lets the window close; a listener that calls
+  // preventDefault holds it; one that does not makes the page destroy the
+  // window itself, which the program allows only where destroy is granted.
+  let stopClose = null;
+  async function onClose(mode) {
+    if (stopClose) {
+      const stop = stopClose;
+      stopClose = null;
+      await stop();
+    }
+    if (mode === 'none') return;
+    stopClose = await current
+      .onCloseRequested((request) => {
+        if (mode === 'hold') request.preventDefault();
+        event('close requested', mode === 'hold' ? 'held (preventDefault)' : 'the page destroys the window');
+      })
+      .catch((error) => {
+        failure('onCloseRequested', error);
+        return null;
+      });
+  }
+  for (const radio of document.querySelectorAll('input[name=close]')) {
+    radio.addEventListener('change', (e) => onClose(e.target.value));
+  }
+
+  // Page events of our own, from this page or any other.
+  kovra.event
+    .listen('playground:ping', (e) => event(`listen ${e.event} #${e.id}`, e.payload))
+    .catch((error) => failure('event.listen', error));
+
+  const context = document.getElementById('canvas').getContext('2d');
+  context.fillStyle = '#2d3a4a';
+  context.fillRect(0, 0, 48, 32);
+  context.fillStyle = '#f2b134';
+  context.fillRect(8, 8, 16, 16);
+
+  watch(true);
+  onClose('hold');
+})();
