@@ -11,9 +11,10 @@
 #include "app/startup_worker.h"
 #include "bridge/bridge.h"
 #include "bridge/dispatch/resource_table.h"
-#include "bridge/modules/core_modules.h"
 #include "bridge/dispatch/shell_error_text.h"
+#include "bridge/modules/core_modules.h"
 #include "bridge/page/bootstrap.h"
+#include "shell/menu/default_menu.h"
 
 namespace vorn::app {
 
@@ -100,6 +101,10 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
                                 },
                         });
   bridgeForHook = &bridge;
+  // The application menu is in place before the loop, so the first window
+  // already shows it.
+  const auto& package = records.app.packageInfo;
+  shell->setAppMenu(shell::menu::buildDefaultAppMenu(package.name, package.version.toString()));
   auto status = shell->run([&] {
     if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));
   });

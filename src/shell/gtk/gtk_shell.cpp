@@ -7,6 +7,7 @@
 
 #include "shell/gtk/dark_preference.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_menu_bar.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
@@ -76,6 +77,8 @@ class GtkPlatform : public Platform {
     return std::unexpected(UnknownDataStore{id});
   }
 
+  MenuHost* menuHost() override { return &menus_; }
+
  private:
   std::unique_ptr<GtkShellWebView> makeWebView(WebViewSpec spec, const std::string& windowLabel) {
     for (const auto& [scheme, handler] : spec.schemes) registerScheme(scheme);
@@ -106,6 +109,7 @@ class GtkPlatform : public Platform {
   GtkShellOptions options_;
   GObjectPtr<WebKitWebContext> context_;
   std::set<std::string> registeredSchemes_;
+  GtkMenuHost menus_;
 };
 
 }  // namespace
