@@ -133,12 +133,15 @@ void WindowMenuBar::wrapContent() {
   GtkWidget* window = GTK_WIDGET(window_.gtkWindow());
   GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
   if (content == box_) return;
+  // Moving the content drops the window's focus; the web view keeps it.
+  auto focus = retain(gtk_window_get_focus(window_.gtkWindow()));
   if (content) {
     auto held = retain(content);
     gtk_container_remove(GTK_CONTAINER(window), content);
     gtk_box_pack_end(GTK_BOX(box_), content, TRUE, TRUE, 0);
   }
   gtk_container_add(GTK_CONTAINER(window), box_);
+  if (focus) gtk_widget_grab_focus(focus.get());
 }
 
 void WindowMenuBar::onChildAdded(GtkContainer*, GtkWidget* child) {
@@ -164,6 +167,7 @@ gboolean WindowMenuBar::onKeyPress(GtkWidget* widget, GdkEventKey* event) {
   GtkWidget* focus = gtk_window_get_focus(window);
   if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return FALSE;
   if (gtk_window_propagate_key_event(window, event)) return TRUE;
+
   if (gtk_window_activate_key(window, event)) return TRUE;
   // Handled here in every case: GTK's own handling would hand the key to the
   // web view once more.

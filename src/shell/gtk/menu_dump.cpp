@@ -21,12 +21,28 @@ void write(const Json& line) {
   std::ofstream(path, std::ios::app) << line.dump() << '\n';
 }
 
+// The shortcut bound to the item, or the one its label shows without a
+// binding of its own.
 std::string shortcutText(GtkWidget* item) {
-  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
-  if (!child || !GTK_IS_ACCEL_LABEL(child)) return {};
   guint key = 0;
   GdkModifierType modifiers{};
-  gtk_accel_label_get_accel(GTK_ACCEL_LABEL(child), &key, &modifiers);
+  GList* closures = gtk_widget_list_accel_closures(item);
+  for (GList* each = closures; each && key == 0; each = each->next) {
+    auto* closure = static_cast<GClosure*>(each->data);
+    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+    const auto sameClosure = +[](GtkAccelKey*, GClosure* candidate, gpointer wanted) -> gboolean {
+      return candidate == wanted;
+    };
+    if (GtkAccelKey* found = group ? gtk_accel_group_find(group, sameClosure, closure) : nullptr) {
+      key = found->accel_key;
+      modifiers = found->accel_mods;
+    }
+  }
+  g_list_free(closures);
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+  if (key == 0 && child && GTK_IS_ACCEL_LABEL(child)) {
+    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(child), &key, &modifiers);
+  }
   if (key == 0) return {};
   return takeString(gtk_accelerator_get_label(key, modifiers));
 }
