@@ -14,6 +14,7 @@
 #include "bridge/dispatch/shell_error_text.h"
 #include "bridge/modules/core_modules.h"
 #include "bridge/page/bootstrap.h"
+#include "shell/menu/default_menu.h"
 
 namespace vorn::app {
 
@@ -108,6 +109,10 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
                                 },
                         });
   bridgeForHook = &bridge;
+  // The application menu is in place before the loop, so the first window
+  // already shows it.
+  const auto& package = records.app.packageInfo;
+  shell->setAppMenu(shell::menu::buildDefaultAppMenu(package.name, package.version.toString()));
   auto status = shell->run([&] {
     if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));
   });

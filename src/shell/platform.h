@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/menu_host.h"
 #include "shell/shell.h"
 #include "shell/shell_error.h"
 #include "shell/shell_event.h"
@@ -57,6 +58,9 @@ class Platform {
   virtual void setAppTheme(std::optional<Theme> theme) = 0;
   virtual std::vector<DataStoreId> dataStoreIdentifiers() = 0;
   virtual std::expected<void, ShellError> removeDataStore(const DataStoreId& id) = 0;
+
+  // The platform's menus; null where it shows none.
+  virtual MenuHost* menuHost() { return nullptr; }
 };
 
 }  // namespace vorn::shell

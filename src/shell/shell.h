@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/menu/menu_item.h"
 #include "shell/scheme.h"
 #include "shell/shell_error.h"
 #include "shell/shell_event.h"
@@ -113,6 +114,13 @@ class Shell {
   // Ends the application as the Quit action does: windows are not asked,
   // Exiting is raised, and run() returns 0. UI thread.
   virtual void quit() = 0;
+
+  // UI thread only. Makes `menu` (a Menu) the application menu, shown by
+  // every window that has no menu of its own, and answers the one before
+  // (null at first). Its submenus with the window and help menu ids become
+  // the window and help menus.
+  virtual menu::MenuItemPtr setAppMenu(menu::MenuItemPtr menu) = 0;
+  virtual menu::MenuItemPtr appMenu() const = 0;
 
   // UI thread only. Application-wide controls.
   // False hides every visible window; true shows again the windows hidden

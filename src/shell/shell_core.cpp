@@ -2,12 +2,29 @@
 
 #include <algorithm>
 
+#include "shell/menu/default_menu.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell {
 namespace {
 
 constexpr std::size_t kWorkerThreads = 4;
+
+// The submenu of `menu` with that fixed id, or null.
+menu::MenuItemPtr submenuWithId(const menu::MenuItemPtr& menu, std::string_view id) {
+  if (!menu) return nullptr;
+  menu::MenuItemPtr found = menu->find(std::string(id));
+  return found && found->kind() == menu::ItemKind::Submenu ? found : nullptr;
+}
+
+void toggleMaximized(Window& window) {
+  window.perform(window.state(WindowState::Maximized) ? WindowAction::Unmaximize
+                                                      : WindowAction::Maximize);
+}
+
+void toggleFullscreen(Window& window) {
+  window.setToggle(WindowToggle::Fullscreen, !window.state(WindowState::Fullscreen));
+}
 
 }  // namespace
 
@@ -62,6 +79,7 @@ std::expected<Window*, ShellError> ShellCore::addWindow(WindowSpec spec,
   if (!created) return std::unexpected(std::move(created.error()));
   windows_.push_back(std::move(*created));
   Window* window = windows_.back().get();
+  showAppMenu(*window);
   notify(WindowCreated{window->label()});
   for (WebView* view : window->webviews()) notify(WebViewCreated{view->label()});
   return window;
@@ -120,6 +138,56 @@ void ShellCore::setObserver(ShellObserver observer) {
 void ShellCore::quit() {
   assertUiThread();
   endLoop();
+}
+
+menu::MenuItemPtr ShellCore::setAppMenu(menu::MenuItemPtr menu) {
+  assertUiThread();
+  menu::MenuItemPtr previous = std::move(appMenu_.menu);
+  appMenu_ = MenuBar{
+      .menu = menu,
+      .windowsMenu = submenuWithId(menu, menu::kWindowMenuId),
+      .helpMenu = submenuWithId(menu, menu::kHelpMenuId),
+  };
+  for (auto& window : windows_) showAppMenu(*window);
+  return previous;
+}
+
+menu::MenuItemPtr ShellCore::appMenu() const {
+  return appMenu_.menu;
+}
+
+void ShellCore::showAppMenu(Window& window) {
+  if (MenuHost* menus = platform_->menuHost(); menus && appMenu_.menu) {
+    menus->showMenuBar(window, appMenu_, *this);
+  }
+}
+
+void ShellCore::standardAction(Window& window, menu::PredefinedAction action) {
+  using enum menu::PredefinedAction;
+  switch (action) {
+    case Quit:
+      return quit();
+    case CloseWindow:
+      return window.requestClose();
+    case Hide:
+      return setAllWindowsVisible(false);
+    case ShowAll:
+      return setAllWindowsVisible(true);
+    case Minimize:
+      return window.perform(WindowAction::Minimize);
+    case Maximize:
+      return toggleMaximized(window);
+    case Fullscreen:
+      return toggleFullscreen(window);
+    case BringAllToFront:
+      for (auto& each : windows_) {
+        if (each->state(WindowState::Visible)) each->perform(WindowAction::Focus);
+      }
+      return window.perform(WindowAction::Focus);
+    default:
+      // Editing, About and the rest are the platform's own.
+      return;
+  }
 }
 
 void ShellCore::setAllWindowsVisible(bool visible) {

@@ -16,7 +16,7 @@
 
 namespace vorn::shell {
 
-class ShellCore : public Shell, private WindowEvents {
+class ShellCore : public Shell, private WindowEvents, private MenuEvents {
  public:
   // Made on the thread that will run the loop, which becomes the UI thread.
   explicit ShellCore(std::unique_ptr<Platform> platform);
@@ -39,6 +39,9 @@ class ShellCore : public Shell, private WindowEvents {
   void setObserver(ShellObserver observer) override;
   void quit() override;
 
+  menu::MenuItemPtr setAppMenu(menu::MenuItemPtr menu) override;
+  menu::MenuItemPtr appMenu() const override;
+
   void setAllWindowsVisible(bool visible) override;
   void setAppTheme(std::optional<Theme> theme) override;
   std::vector<DataStoreId> dataStoreIdentifiers() override;
@@ -53,6 +56,9 @@ class ShellCore : public Shell, private WindowEvents {
   void webViewClosed(const std::string& label) override;
   void raise(ShellEvent event) override;
   void notify(const ShellEvent& event);
+  // MenuEvents: standard items chosen in a window's menu bar.
+  void standardAction(Window& window, menu::PredefinedAction action) override;
+  void showAppMenu(Window& window);
 
   std::expected<Window*, ShellError> addWindow(WindowSpec spec, std::optional<WebViewSpec> first);
   std::expected<void, ShellError> labelFree(LabelKind kind, const std::string& label);
@@ -64,6 +70,7 @@ class ShellCore : public Shell, private WindowEvents {
   bool exited_ = false;
   ShellObserver observer_;
   std::set<std::string> hiddenByApp_;
+  MenuBar appMenu_;
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Window>> retired_;  // gone, freed from the loop
 };

@@ -255,6 +255,7 @@ class FakePlatform : public shell::Platform {
   std::expected<void, shell::ShellError> removeDataStore(const shell::DataStoreId& id) override {
     return std::unexpected(shell::UnknownDataStore{id});
   }
+  shell::MenuHost* menuHost() override;
 
  private:
   FakeShell& shell_;
@@ -303,6 +304,7 @@ class FakeShell : public shell::ShellCore {
   std::vector<std::optional<shell::Theme>> themeRequests;
   std::vector<shell::DataStoreId> dataStores;
   std::optional<std::string> removeDataStoreError;
+  shell::MenuHost* menus = nullptr;  // what the platform's menus are; none by default
 
   // Runs queued tasks until both queues are empty.
   void drain() {
@@ -365,6 +367,10 @@ inline void FakePlatform::postToUi(std::function<void()> task) {
 inline void FakePlatform::runLoop(std::function<void()> onReady) {
   onReady();
   shell_.drain();
+}
+
+inline shell::MenuHost* FakePlatform::menuHost() {
+  return shell_.menus;
 }
 
 inline void FakePlatform::quitLoop() {

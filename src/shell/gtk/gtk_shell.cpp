@@ -7,6 +7,7 @@
 
 #include "shell/gtk/dark_preference.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_menu_bar.h"
 #include "shell/gtk/gtk_session_end.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
@@ -84,6 +85,8 @@ class GtkPlatform : public Platform {
     return std::unexpected(UnknownDataStore{id});
   }
 
+  MenuHost* menuHost() override { return &menus_; }
+
  private:
   std::unique_ptr<GtkShellWebView> makeWebView(WebViewSpec spec, const std::string& windowLabel,
                                                WindowEvents& events) {
@@ -116,6 +119,7 @@ class GtkPlatform : public Platform {
   GObjectPtr<WebKitWebContext> context_;
   Shell* shell_ = nullptr;
   std::set<std::string> registeredSchemes_;
+  GtkMenuHost menus_;
 };
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "shell/gtk/menu_dump.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "shell/gtk/glib_ptr.h"
+
+namespace vorn::shell::gtk {
+namespace {
+
+using Json = nlohmann::json;
+
+const char* dumpPath() {
+  return std::getenv("VORN_MENU_DUMP");
+}
+
+void write(const Json& line) {
+  const char* path = dumpPath();
+  if (!path || !*path) return;
+  std::ofstream(path, std::ios::app) << line.dump() << '\n';
+}
+
+// The shortcut bound to the item, or the one its label shows without a
+// binding of its own.
+std::string shortcutText(GtkWidget* item) {
+  guint key = 0;
+  GdkModifierType modifiers{};
+  GList* closures = gtk_widget_list_accel_closures(item);
+  for (GList* each = closures; each && key == 0; each = each->next) {
+    auto* closure = static_cast<GClosure*>(each->data);
+    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+    const auto sameClosure = +[](GtkAccelKey*, GClosure* candidate, gpointer wanted) -> gboolean {
+      return candidate == wanted;
+    };
+    if (GtkAccelKey* found = group ? gtk_accel_group_find(group, sameClosure, closure) : nullptr) {
+      key = found->accel_key;
+      modifiers = found->accel_mods;
+    }
+  }
+  g_list_free(closures);
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+  if (key == 0 && child && GTK_IS_ACCEL_LABEL(child)) {
+    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(child), &key, &modifiers);
+  }
+  if (key == 0) return {};
+  return takeString(gtk_accelerator_get_label(key, modifiers));
+}
+
+Json itemJson(GtkWidget* item) {
+  if (GTK_IS_SEPARATOR_MENU_ITEM(item)) return {{"separator", true}};
+  const gchar* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+  Json out = {{"label", label ? label : ""},
+              {"mnemonic", bool(gtk_menu_item_get_use_underline(GTK_MENU_ITEM(item)))},
+              {"shortcut", shortcutText(item)},
+              {"enabled", bool(gtk_widget_get_sensitive(item))}};
+  if (GTK_IS_CHECK_MENU_ITEM(item)) {
+    out["checked"] = bool(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
+  }
+  return out;
+}
+
+Json itemsJson(GtkWidget* shell) {
+  Json items = Json::array();
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* each = children; each; each = each->next) {
+    auto* item = GTK_WIDGET(each->data);
+    Json entry = itemJson(item);
+    if (GTK_IS_MENU_ITEM(item)) {
+      if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item))) {
+        entry["items"] = itemsJson(submenu);
+      }
+    }
+    items.push_back(std::move(entry));
+  }
+  g_list_free(children);
+  return items;
+}
+
+}  // namespace
+
+void dumpMenuBar(const std::string& windowLabel, GtkWidget* menuBar) {
+  if (!dumpPath()) return;
+  write({{"event", "menuBar"}, {"window", windowLabel}, {"menus", itemsJson(menuBar)}});
+}
+
+void dumpOpenedMenu(const std::string& windowLabel, GtkWidget* menu) {
+  if (!dumpPath()) return;
+  write({{"event", "menuOpened"}, {"window", windowLabel}, {"items", itemsJson(menu)}});
+}
+
+void dumpAboutDialog(GtkWidget* dialog) {
+  if (!dumpPath()) return;
+  auto* about = GTK_ABOUT_DIALOG(dialog);
+  const gchar* name = gtk_about_dialog_get_program_name(about);
+  const gchar* version = gtk_about_dialog_get_version(about);
+  write(
+      {{"event", "about"},
+       {"programName", name ? name : ""},
+       {"version", version ? version : ""},
+       {"title",
+        gtk_window_get_title(GTK_WINDOW(dialog)) ? gtk_window_get_title(GTK_WINDOW(dialog)) : ""}});
+}
+
+}  // namespace vorn::shell::gtk

@@ -1,0 +1,17 @@
+#pragma once
+// For end-to-end tests only: when VORN_MENU_DUMP names a file, what the menu
+// widgets show is appended to it as JSON lines, read back from the widgets.
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace vorn::shell::gtk {
+
+// A window's menu bar: submenus, their items, texts and shortcuts.
+void dumpMenuBar(const std::string& windowLabel, GtkWidget* menuBar);
+// A menu as it opens (the Window menu with its list of windows).
+void dumpOpenedMenu(const std::string& windowLabel, GtkWidget* menu);
+void dumpAboutDialog(GtkWidget* dialog);
+
+}  // namespace vorn::shell::gtk
