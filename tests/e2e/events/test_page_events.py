@@ -29,6 +29,14 @@ PAGE = """<script>
         return K.invoke('plugin:event|listen',
                         {event: step.event, target: step.target, handler: handler});
       }
+      case 'listen_reporting': {
+        // Tells the test at once, for events that may come just before the end.
+        const handler = K.transformCallback(function (event) {
+          report({who: who, heard: event.event});
+        });
+        return K.invoke('plugin:event|listen',
+                        {event: step.event, target: step.target, handler: handler});
+      }
       case 'emit_big':
         return K.invoke('plugin:event|emit', {event: step.event, payload: 'x'.repeat(step.size)});
       case 'received':
@@ -381,6 +389,30 @@ def test_shell_events_reach_pages_once_per_change(t):
     check(program.running(), "program still running")
 
 
+def test_quit_ends_the_program_while_a_page_holds_its_close(t):
+    t.server.add_page("/app", PAGE)
+    program = t.start_program(t.server.url("/app?who=main"))
+    wid = t.window(program)
+    main = Page(t.server, "main")
+    out = main.answer({"op": "listen_reporting", "event": CLOSE, "target": target("Window", "main")})
+    check(out["ok"], f"listen: {out}")
+
+    # Close Window (Ctrl+W) asks, and the page's listener holds it.
+    xwindows.key(t.display, wid, "ctrl+w")
+    t.server.wait_for_report(10, lambda r: r.get("heard") == CLOSE)
+    time.sleep(0.5)
+    check(program.running(), "the held window keeps the program running")
+
+    # Quit (Ctrl+Q) asks no window: the program ends and the page hears nothing.
+    xwindows.key(t.display, wid, "ctrl+q")
+    check_equal(program.wait(20), 0, "exit status after Quit")
+    try:
+        heard = t.server.wait_for_report(1, lambda r: "heard" in r)
+    except TimeoutError:
+        heard = None
+    check_equal(heard, None, "events heard after Quit")
+
+
 if __name__ == "__main__":
     run_tests([
         test_listen_emit_and_emit_to_across_web_views,
@@ -390,4 +422,5 @@ if __name__ == "__main__":
         test_listener_for_any_target_does_not_hold_the_close,
         test_resize_reaches_a_window_listener,
         test_shell_events_reach_pages_once_per_change,
+        test_quit_ends_the_program_while_a_page_holds_its_close,
     ])
