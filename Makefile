@@ -1,7 +1,10 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan build-package package unit e2e asan package-test bench-startup demo clean format
+.PHONY: run test deps build build-asan build-package build-fuzz package unit e2e asan package-test fuzz bench-startup demo clean format
+
+# Seconds each fuzz target runs under `make fuzz`; `make test` gives each 3.
+FUZZ_SECONDS ?= 60
 
 deps:
 	@scripts/install-deps
@@ -23,6 +26,11 @@ build-package: deps
 package: build-package
 	@cmake --build --preset package --target package
 
+# Only the fuzz targets and the libraries they link, not the program.
+build-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
 run: build
 	@scripts/run-shell build/release/src/vorn-desktop
 
@@ -43,6 +51,11 @@ test: build build-asan build-package
 	@ctest --preset release -L e2e
 	@ctest --preset asan -L unit -j $(JOBS)
 	@ctest --preset package -L package
+	@$(MAKE) --no-print-directory build-fuzz
+	@scripts/run-fuzz 3
+
+fuzz: build-fuzz
+	@scripts/run-fuzz $(FUZZ_SECONDS)
 
 # The page API playground: demo/page served on 127.0.0.1, the program opened on it.
 demo: build

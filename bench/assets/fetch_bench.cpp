@@ -132,8 +132,8 @@ int runShell(const Options& options) {
     } else {
       view.schemes.emplace_back("kovra", bridge::makeAppContentHandler(*shell, assets, origin));
     }
-    view.ipcHandler = [&](std::string text, std::string) {
-      printResult(text, options.mode);
+    view.ipcHandler = [&](std::optional<std::string> text, std::string) {
+      printResult(text.value_or(""), options.mode);
       reported = true;
       if (auto* window = shell->window("main")) window->destroy();
     };

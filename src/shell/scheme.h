@@ -1,11 +1,14 @@
 #pragma once
 // Custom URL scheme requests as the web view hands them over.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "shell/call_limit.h"
 #include "shell/once_sink.h"
 #include "shell/types.h"
 
@@ -15,8 +18,11 @@ struct SchemeRequest {
   std::string method;
   std::string uri;  // as the engine reports it; the path stays percent-encoded
   Headers headers;
-  std::optional<std::string> body;  // absent when the request carried none
-  std::string webviewLabel;         // the web view the request came from
+  // Absent when the request carried none, or when it was larger than
+  // kMaxCallBytes (then `bodyTooLarge` is set and nothing of it was read).
+  std::optional<std::vector<std::uint8_t>> body;
+  bool bodyTooLarge = false;
+  std::string webviewLabel;  // the web view the request came from
 };
 
 struct SchemeResponse {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/call_limit.h"
 #include "shell/menu/menu_item.h"
 #include "shell/scheme.h"
 #include "shell/shell_error.h"
@@ -21,8 +22,10 @@
 namespace vorn::shell {
 
 // Receives a text posted to the web view's "ipc" message handler, with the
-// address of the document that posted it (always the top frame's).
-using ScriptMessageHandler = std::function<void(std::string text, std::string pageUrl)>;
+// address of the document that posted it (always the top frame's). The text
+// is absent when it was longer than kMaxCallBytes: it was refused unread.
+using ScriptMessageHandler =
+    std::function<void(std::optional<std::string> text, std::string pageUrl)>;
 
 // The top frame of a page posts to the "ipc" message handler by dispatching a
 // CustomEvent of this type on its own window, the text as `detail`. The

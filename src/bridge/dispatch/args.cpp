@@ -138,4 +138,18 @@ std::expected<std::uint64_t, std::string> decodeUnsigned(const Json& value, std:
 
 }  // namespace detail
 
+std::expected<std::vector<std::uint8_t>, std::string> Decoder<std::vector<std::uint8_t>>::decode(
+    const Json& value) {
+  if (value.is_binary()) return std::vector<std::uint8_t>(value.get_binary());
+  if (!value.is_array()) return std::unexpected(typeMismatch(JsonKind::Array, value));
+  std::vector<std::uint8_t> out;
+  out.reserve(value.size());
+  for (const Json& element : value) {
+    auto byte = Decoder<std::uint8_t>::decode(element);
+    if (!byte) return std::unexpected(std::move(byte.error()));
+    out.push_back(*byte);
+  }
+  return out;
+}
+
 }  // namespace vorn::bridge::args

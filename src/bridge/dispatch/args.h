@@ -101,6 +101,13 @@ struct Decoder<std::vector<T>> {
   }
 };
 
+// Bytes: a JSON array of numbers 0-255, or the binary value the call reader
+// makes of such an array in a byte member (see transport/byte_members.h).
+template <>
+struct Decoder<std::vector<std::uint8_t>> {
+  static std::expected<std::vector<std::uint8_t>, std::string> decode(const Json& value);
+};
+
 // Looks up a member of the body. Null when the body is raw bytes, not an
 // object, or has no such member.
 const Json* member(const BridgeBody& body, std::string_view name);

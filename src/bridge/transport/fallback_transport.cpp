@@ -109,7 +109,7 @@ std::expected<BridgeRequest, std::string> readFields(const std::array<Json*, 6>&
 std::expected<BridgeRequest, std::string> decodeFallbackMessage(std::string_view text,
                                                                 std::string pageUrl,
                                                                 std::string webviewLabel) {
-  auto parsed = parseJsonText(text);
+  auto parsed = parseMessageText(text);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   const MessageReader reader(text);
   std::array<Json*, 6> fields{};
@@ -171,12 +171,14 @@ std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
 shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, PageScriptQueue scripts,
                                                 std::string webviewLabel,
                                                 std::shared_ptr<const CallProcessor> processor) {
-  return [&shell, scripts, label = std::move(webviewLabel), processor](std::string text,
-                                                                       std::string pageUrl) {
+  return [&shell, scripts, label = std::move(webviewLabel), processor](
+             std::optional<std::string> text, std::string pageUrl) {
     if (!isValidUtf8(pageUrl)) return;
     const shell::WebView* webview = shell.webview(label);
     if (!webview) return;
-    auto call = decodeFallbackMessage(text, std::move(pageUrl), label);
+    if (!text) return scripts.evaluate(label, decodeFailureScript(kMessageTooLargeText));
+    auto call = decodeFallbackMessage(*text, std::move(pageUrl), label);
+    text.reset();  // the call holds what it needs of the text
     if (!call) return scripts.evaluate(label, decodeFailureScript(call.error()));
     const auto callback = call->callback;
     const auto error = call->error;

@@ -21,6 +21,12 @@ class CallProcessor;
 inline constexpr std::size_t kParsedLiteralThreshold = 10240;
 inline constexpr std::size_t kMaxScriptStringLength = 1073741821;
 
+// The reader's text for a message longer than shell::kMaxCallBytes, which is
+// refused unread (the page sees it after "JSON error: ").
+inline constexpr std::string_view kMessageTooLargeText =
+    "message exceeds the limit of 268435456 bytes (256 MiB) and was not read";
+static_assert(shell::kMaxCallBytes == 268435456);
+
 // Decodes a posted message into a call; the error is the reader's text (the
 // page sees it after "JSON error: ").
 std::expected<BridgeRequest, std::string> decodeFallbackMessage(std::string_view text,

@@ -18,6 +18,14 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // column, e.g. "parse error at line 1, column 2: syntax error ...".
 std::expected<Json, std::string> parseJsonText(std::string_view text);
 
+// The same for the JSON body of the call `cmd`: its byte members (see
+// byte_members.h) arrive as binary values when they hold only numbers 0-255.
+std::expected<Json, std::string> parsePayloadText(std::string_view text, std::string_view cmd);
+
+// The same for a posted message: the byte members of the payload of the
+// command it names (its "cmd" must come before its "payload").
+std::expected<Json, std::string> parseMessageText(std::string_view text);
+
 // Serialises compactly. Fails (instead of throwing) when a string holds
 // invalid UTF-8.
 std::expected<std::string, std::string> toJsonText(const Json& value);

@@ -66,17 +66,18 @@ std::expected<std::uint32_t, std::string> callbackId(const shell::Headers& heade
   return *id;
 }
 
+// Takes the bytes over rather than copying them: a body is read only once
+// and kept only once.
 std::expected<BridgeBody, std::string> decodeBody(std::string_view contentType,
                                                   const std::string& headerValue,
-                                                  const std::optional<std::string>& body) {
-  if (contentType == kOctetStream) {
-    const std::string_view bytes = body ? std::string_view(*body) : std::string_view{};
-    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return BridgeBody(Bytes(first, first + bytes.size()));  // one block copy
-  }
+                                                  std::optional<Bytes>& body,
+                                                  std::string_view cmd) {
+  if (contentType == kOctetStream) return BridgeBody(body ? std::move(*body) : Bytes());
   if (contentType == kJson) {
     if (!body || body->empty()) return BridgeBody(Json::object());
-    auto value = parseJsonText(*body);
+    auto value = parsePayloadText(
+        std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), cmd);
+    body.reset();  // the text is not needed once its value exists
     if (!value) return std::unexpected(std::move(value.error()));
     return BridgeBody(std::move(*value));
   }
@@ -140,7 +141,8 @@ std::expected<BridgeRequest, std::string> decodePrimaryRequest(shell::SchemeRequ
   if (!error) return std::unexpected(std::move(error.error()));
   call.error = *error;
 
-  auto body = decodeBody(contentType, contentTypeValue, request.body);
+  if (request.bodyTooLarge) return std::unexpected(std::string(kBodyTooLargeText));
+  auto body = decodeBody(contentType, contentTypeValue, request.body, call.cmd);
   if (!body) return std::unexpected(std::move(body.error()));
   call.body = std::move(*body);
 

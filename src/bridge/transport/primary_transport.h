@@ -19,6 +19,11 @@ class CallProcessor;
 
 inline constexpr std::string_view kIpcScheme = "ipc";
 
+// The answer to a body larger than shell::kMaxCallBytes, which is not read.
+inline constexpr std::string_view kBodyTooLargeText =
+    "request body exceeds the limit of 268435456 bytes (256 MiB) and was not read";
+static_assert(shell::kMaxCallBytes == 268435456);
+
 // Decodes a POST into a call, stopping at the first failure; the error is the
 // text the page receives.
 std::expected<BridgeRequest, std::string> decodePrimaryRequest(shell::SchemeRequest request);

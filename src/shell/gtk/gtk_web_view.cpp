@@ -16,15 +16,34 @@ constexpr const char* kBridgeWorld = "vorn-bridge";
 
 // Runs in the bridge's world of the top frame: page scripts cannot see or
 // replace anything here. It passes on what the page dispatched, with the
-// address of the document it came from.
+// address of the document it came from; a text longer than kMaxCallBytes in
+// UTF-8 is not passed on, only its refusal.
 std::string relayScript() {
   std::string eventType(kScriptMessageEvent);
   return "(function () {\n"
          "  const handler = window.webkit.messageHandlers.ipc;\n"
+         "  const limit = " +
+         std::to_string(kMaxCallBytes) +
+         ";\n"
+         "  function utf8Length(text) {\n"
+         "    let length = text.length;\n"
+         "    for (let i = 0; i < text.length; i++) {\n"
+         "      const unit = text.charCodeAt(i);\n"
+         "      if (unit >= 0x80) length += unit >= 0x800 && (unit < 0xd800 || unit > 0xdfff) ? 2 "
+         ": 1;\n"
+         "    }\n"
+         "    return length;\n"
+         "  }\n"
+         "  function tooLarge(text) {\n"
+         "    if (typeof text !== 'string' || text.length <= limit / 3) return false;\n"
+         "    return text.length > limit || utf8Length(text) > limit;\n"
+         "  }\n"
          "  window.addEventListener('" +
          eventType +
          "', function (event) {\n"
-         "    handler.postMessage({ url: location.href, text: event.detail });\n"
+         "    const text = event.detail;\n"
+         "    if (tooLarge(text)) handler.postMessage({ url: location.href, tooLarge: true });\n"
+         "    else handler.postMessage({ url: location.href, text: text });\n"
          "  });\n"
          "})();\n";
 }
@@ -117,20 +136,34 @@ void GtkShellWebView::connectMessageHandler(WebKitUserContentManager* scripts) {
 
 namespace {
 
-// The relay's record: {url, text} when both are texts; nothing otherwise.
-std::optional<std::pair<std::string, std::string>> readRelayed(JSCValue* record) {
+struct Relayed {
+  std::string url;
+  std::optional<std::string> text;  // absent: refused as too large
+};
+
+std::optional<std::string> stringMember(JSCValue* record, const char* name) {
+  auto value = adopt(jsc_value_object_get_property(record, name));
+  if (!jsc_value_is_string(value.get())) return std::nullopt;
+  return takeString(jsc_value_to_string(value.get()));
+}
+
+// The relay's record: {url, text} or {url, tooLarge: true}; nothing otherwise.
+std::optional<Relayed> readRelayed(JSCValue* record) {
   if (!jsc_value_is_object(record)) return std::nullopt;
-  auto member = [record](const char* name) -> std::optional<std::string> {
-    auto value = adopt(jsc_value_object_get_property(record, name));
-    if (!jsc_value_is_string(value.get())) return std::nullopt;
-    return takeString(jsc_value_to_string(value.get()));
-  };
-  auto url = member("url");
-  auto text = member("text");
-  if (!url || !text || !g_utf8_validate(url->data(), static_cast<gssize>(url->size()), nullptr)) {
+  auto url = stringMember(record, "url");
+  if (!url || !g_utf8_validate(url->data(), static_cast<gssize>(url->size()), nullptr)) {
     return std::nullopt;
   }
-  return std::pair{std::move(*url), std::move(*text)};
+  auto tooLarge = adopt(jsc_value_object_get_property(record, "tooLarge"));
+  if (jsc_value_is_boolean(tooLarge.get()) && jsc_value_to_boolean(tooLarge.get())) {
+    return Relayed{std::move(*url), std::nullopt};
+  }
+  auto text = stringMember(record, "text");
+  if (!text) return std::nullopt;
+  // The relay counts UTF-8 as the conversion writes it; this holds the limit
+  // should the two ever disagree.
+  if (text->size() > kMaxCallBytes) return Relayed{std::move(*url), std::nullopt};
+  return Relayed{std::move(*url), std::move(text)};
 }
 
 }  // namespace
@@ -138,7 +171,7 @@ std::optional<std::pair<std::string, std::string>> readRelayed(JSCValue* record)
 void GtkShellWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result) {
   auto relayed = readRelayed(webkit_javascript_result_get_js_value(result));
   if (!relayed) return;  // the channel carries text only
-  spec_.ipcHandler(std::move(relayed->second), std::move(relayed->first));
+  spec_.ipcHandler(std::move(relayed->text), std::move(relayed->url));
 }
 
 void GtkShellWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event) {

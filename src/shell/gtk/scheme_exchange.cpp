@@ -2,7 +2,11 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/main_context_task.h"
@@ -26,20 +30,68 @@ bool methodWithoutBody(std::string_view method) {
   return method == "GET" || method == "HEAD";
 }
 
-std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::string_view method) {
+// The body's size as the request or its stream tells it without reading:
+// a hint for one exact allocation, never trusted as the limit check.
+std::optional<std::uint64_t> announcedSize(GInputStream* stream, const Headers& headers) {
+  if (const std::string* length = findHeader(headers, "Content-Length")) {
+    std::uint64_t value = 0;
+    const auto* end = length->data() + length->size();
+    if (auto [at, error] = std::from_chars(length->data(), end, value);
+        error == std::errc() && at == end) {
+      return value;
+    }
+  }
+  if (!G_IS_SEEKABLE(stream) || !g_seekable_can_seek(G_SEEKABLE(stream))) return std::nullopt;
+  GSeekable* seekable = G_SEEKABLE(stream);
+  const goffset start = g_seekable_tell(seekable);
+  if (!g_seekable_seek(seekable, 0, G_SEEK_END, nullptr, nullptr)) return std::nullopt;
+  const goffset end = g_seekable_tell(seekable);
+  if (!g_seekable_seek(seekable, start, G_SEEK_SET, nullptr, nullptr) || end < start) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(end - start);
+}
+
+struct BodyRead {
+  std::optional<std::vector<std::uint8_t>> body;
+  bool tooLarge = false;
+};
+
+// Reads straight into the one vector the call keeps; stops, and drops what
+// it read, as soon as the body proves larger than kMaxCallBytes.
+BodyRead readBody(WebKitURISchemeRequest* request, std::string_view method,
+                  const Headers& headers) {
   auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
   // The engine gives no stream for an empty body; a POST still carried one.
-  if (!stream) return methodWithoutBody(method) ? std::nullopt : std::optional<std::string>("");
+  if (!stream) {
+    if (methodWithoutBody(method)) return {};
+    return {std::vector<std::uint8_t>{}, false};
+  }
+  const auto announced = announcedSize(stream.get(), headers);
+  if (announced && *announced > kMaxCallBytes) return {std::nullopt, true};
   // The engine hands over a stream of data it already holds in this process,
   // so reading it to the end here does not wait on the network.
-  std::string body;
-  char chunk[64 * 1024];
+  std::vector<std::uint8_t> body;
+  body.resize(announced ? static_cast<std::size_t>(*announced) : std::size_t{64 * 1024});
+  std::size_t filled = 0;
+  std::uint8_t probe = 0;
   for (;;) {
-    gssize got = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
+    // A full buffer is checked for more with one probe byte before it grows,
+    // so an exactly announced body is never reallocated.
+    const bool full = filled == body.size();
+    void* into = full ? &probe : body.data() + filled;
+    const gsize room = full ? 1 : body.size() - filled;
+    const gssize got = g_input_stream_read(stream.get(), into, room, nullptr, nullptr);
     if (got <= 0) break;
-    body.append(chunk, static_cast<std::size_t>(got));
+    if (filled + static_cast<std::size_t>(got) > kMaxCallBytes) return {std::nullopt, true};
+    if (full) {
+      body.resize(std::min(std::max(body.size() * 2, std::size_t{64 * 1024}), kMaxCallBytes));
+      body[filled] = probe;
+    }
+    filled += static_cast<std::size_t>(got);
   }
-  return body;
+  body.resize(filled);
+  return {std::move(body), false};
 }
 
 void deleteBody(gpointer body) {
@@ -88,7 +140,9 @@ SchemeRequest readSchemeRequest(WebKitURISchemeRequest* request, std::string web
   out.method = method ? method : "GET";
   out.uri = webkit_uri_scheme_request_get_uri(request);
   out.headers = readHeaders(request);
-  out.body = readBody(request, out.method);
+  auto read = readBody(request, out.method, out.headers);
+  out.body = std::move(read.body);
+  out.bodyTooLarge = read.tooLarge;
   out.webviewLabel = std::move(webviewLabel);
   return out;
 }

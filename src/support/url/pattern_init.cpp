@@ -86,7 +86,9 @@ Canonical canonicalizePathname(std::string_view value) {
     return invalid("pathname", value);
   }
   std::string result = serializePath(url);
-  return leadingSlash ? result : result.substr(2);
+  if (leadingSlash) return result;
+  // A ".." can remove the "-" segment put in front: then only the "/" goes.
+  return result.substr(result.starts_with("/-") ? 2 : 1);
 }
 
 Canonical canonicalizeOpaquePathname(std::string_view value) {

@@ -212,7 +212,9 @@ shell::WebViewSpec bareSpec(shell::Shell& shell, std::string url) {
     response.body.assign(size, 'b');
     responder.respond(std::move(response));
   });
-  spec.ipcHandler = [&shell](std::string text, std::string) {
+  spec.ipcHandler = [&shell](std::optional<std::string> message, std::string) {
+    if (!message) return;
+    const std::string& text = *message;
     // Echo the id the page put first, without decoding anything else. The
     // answer has the shape of the real one, a call with the id and a value;
     // "|one" asks for a call with the id alone, which the engine runs on a
@@ -244,8 +246,9 @@ void useBareHandlers(shell::Shell& shell, shell::WebViewSpec& spec) {
   for (auto& [name, handler] : spec.schemes) {
     if (name == "ipc") handler = bare.schemes.front().second;
   }
-  spec.ipcHandler = [&shell](std::string text, std::string) {
-    const std::string id = digitsAfter(text, "\"callback\":");
+  spec.ipcHandler = [&shell](std::optional<std::string> text, std::string) {
+    if (!text) return;
+    const std::string id = digitsAfter(*text, "\"callback\":");
     if (auto* view = shell.webview("main")) {
       view->evaluateScript("window.__KOVRA_INTERNALS__.runCallback(" + id + ", null)");
     }

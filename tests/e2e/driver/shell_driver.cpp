@@ -52,13 +52,15 @@ vorn::shell::SchemeHandler echoHandler(Shell& shell, std::string scheme) {
   return
       [&shell, scheme](vorn::shell::SchemeRequest request, vorn::shell::SchemeResponder responder) {
         if (request.uri.find("/never") != std::string::npos) return;
-        Json echo = {{"scheme", scheme},
-                     {"method", request.method},
-                     {"uri", request.uri},
-                     {"headers", headersJson(request.headers)},
-                     {"body", request.body ? Json(*request.body) : Json(nullptr)},
-                     {"webview", request.webviewLabel},
-                     {"handlerThread", threadName(shell)}};
+        Json echo = {
+            {"scheme", scheme},
+            {"method", request.method},
+            {"uri", request.uri},
+            {"headers", headersJson(request.headers)},
+            {"body", request.body ? Json(std::string(request.body->begin(), request.body->end()))
+                                  : Json(nullptr)},
+            {"webview", request.webviewLabel},
+            {"handlerThread", threadName(shell)}};
         vorn::shell::SchemeResponse response;
         if (auto at = request.uri.find("/status/"); at != std::string::npos) {
           response.status = std::atoi(request.uri.c_str() + at + 8);
@@ -189,8 +191,8 @@ vorn::shell::WebViewSpec webviewSpec(Shell& shell, std::string label, std::strin
   spec.initScripts = testScripts();
   for (const char* scheme : {"ipc", "kovra"})
     spec.schemes.emplace_back(scheme, echoHandler(shell, scheme));
-  spec.ipcHandler = [&shell, label](std::string text, std::string pageUrl) {
-    onMessage(shell, label, std::move(text), std::move(pageUrl));
+  spec.ipcHandler = [&shell, label](std::optional<std::string> text, std::string pageUrl) {
+    if (text) onMessage(shell, label, std::move(*text), std::move(pageUrl));
   };
   return spec;
 }

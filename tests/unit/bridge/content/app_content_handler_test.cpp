@@ -47,7 +47,7 @@ shell::SchemeRequest request(std::string method, std::string uri,
   r.method = std::move(method);
   r.uri = std::move(uri);
   r.headers = {{"Origin", "http://evil.example"}, {"Content-Type", "application/json"}};
-  r.body = std::move(body);
+  if (body) r.body = std::vector<std::uint8_t>(body->begin(), body->end());
   r.webviewLabel = "main";
   return r;
 }

@@ -130,6 +130,15 @@ class FallbackHandler : public ::testing::Test {
   std::vector<BridgeRequest> seen;
 };
 
+TEST_F(FallbackHandler, AMessageOverTheLimitIsRefusedInTheConsole) {
+  handler(std::nullopt, "https://page.test/");
+  ASSERT_EQ(scripts().size(), 1u);
+  EXPECT_EQ(scripts()[0],
+            R"(console.error("JSON error: message exceeds the limit of 268435456 bytes (256 MiB) )"
+            R"(and was not read"))");
+  EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(FallbackHandler, DecodingFailureIsReportedInTheConsoleAndNotAnswered) {
   handler(message(R"("__KOVRA_INVOKE_KEY__":"0123456789abcdefghij")"), "https://page.test/");
   ASSERT_EQ(scripts().size(), 1u);

@@ -10,6 +10,10 @@ namespace {
 
 constexpr const char* kKey = "0123456789abcdefghij";
 
+Bytes bodyOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
 shell::SchemeRequest validPost() {
   shell::SchemeRequest request;
   request.method = "POST";
@@ -20,7 +24,7 @@ shell::SchemeRequest validPost() {
                      {"Origin", "http://127.0.0.1:8000"},
                      {"Kovra-Callback", "4294967295"},
                      {"Kovra-Error", "7"}};
-  request.body = R"({"a":1})";
+  request.body = bodyOf(R"({"a":1})");
   return request;
 }
 
@@ -98,7 +102,7 @@ TEST(PrimaryDecoding, BodyByContentType) {
   for (const auto& c : cases) {
     auto request = validPost();
     setHeader(request, "Content-Type", c.contentType);
-    request.body = c.body;
+    request.body = c.body ? std::optional(bodyOf(*c.body)) : std::nullopt;
     auto call = decodePrimaryRequest(request);
     ASSERT_TRUE(call) << c.contentType.value_or("<none>") << ": " << call.error();
     EXPECT_EQ(call->body, c.expected) << c.contentType.value_or("<none>");
@@ -148,7 +152,7 @@ TEST(PrimaryDecoding, FirstFailureInOrderWins) {
 
 TEST(PrimaryDecoding, JsonFailureCarriesLineAndColumn) {
   auto request = validPost();
-  request.body = "{\n  \"a\": tru }";
+  request.body = bodyOf("{\n  \"a\": tru }");
   auto call = decodePrimaryRequest(request);
   ASSERT_FALSE(call);
   EXPECT_NE(call.error().find("line 2, column"), std::string::npos) << call.error();
@@ -157,7 +161,7 @@ TEST(PrimaryDecoding, JsonFailureCarriesLineAndColumn) {
 
 TEST(PrimaryDecoding, OverlyDeepJsonIsRefusedNotRecursed) {
   auto request = validPost();
-  request.body = std::string(100000, '[') + std::string(100000, ']');
+  request.body = bodyOf(std::string(100000, '[') + std::string(100000, ']'));
   auto call = decodePrimaryRequest(request);
   ASSERT_FALSE(call);
   EXPECT_NE(call.error().find("nesting deeper than"), std::string::npos);

@@ -76,7 +76,8 @@ TEST(MalformedInput, RandomRequestsAndMessagesDecodeOrFail) {
     if (random() % 2) request.headers.push_back({"Content-Type", "application/json"});
     std::string json;
     for (int i = random() % 30; i > 0; --i) json += fragments[random() % fragments.size()];
-    request.body = random() % 2 ? json : bytes(64);
+    const std::string body = random() % 2 ? json : bytes(64);
+    request.body = std::vector<std::uint8_t>(body.begin(), body.end());
     if (auto call = decodePrimaryRequest(request)) {
       EXPECT_TRUE(isValidUtf8(call->cmd));
     } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/capability_set.h"
+#include "support/url/pattern_init.h"
 #include "support/url/url_pattern.h"
 
 namespace {
@@ -298,6 +299,24 @@ TEST(UrlPattern, InitInputsAreCanonicalisedBeforeMatching) {
   UrlPatternInit bad;
   bad.port = "not a port";
   EXPECT_FALSE(p.test(bad));
+}
+
+// A relative path whose ".." climbs above its first segment, as the fuzzer
+// found it: it compiled to an out-of-range read before.
+TEST(UrlPattern, RelativePathClimbingAboveItsStartCompiles) {
+  const std::string found("https://0Shttps://0SSSSSS2\0SSSSSSSSSSSS2\0SSSSSSSSSSSSSSSSSS*x/..*x",
+                          66);
+  (void)UrlPattern::compile(found);
+  struct Case {
+    std::string_view path;
+    std::string_view canonical;
+  };
+  for (const auto& [path, canonical] :
+       {Case{"x/..", ""}, Case{"x/../y", "y"}, Case{"x/y/..", "x/"}}) {
+    const auto result = vorn::url::pattern::canonicalizePathname(path);
+    ASSERT_TRUE(result) << path;
+    EXPECT_EQ(*result, canonical) << path;
+  }
 }
 
 TEST(UrlPattern, ErrorsAreReported) {
