@@ -51,19 +51,19 @@ export class Webview {
     return { kind: 'Webview', label: this.label };
   }
 
-  listen<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
+  async listen<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
     return this.#events.listen(event, handler);
   }
 
-  once<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
+  async once<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
     return this.#events.once(event, handler);
   }
 
-  emit<T>(event: string, payload?: T): Promise<void> {
+  async emit<T>(event: string, payload?: T): Promise<void> {
     return this.#events.emit(event, payload);
   }
 
-  emitTo<T>(target: string | EventTarget, event: string, payload?: T): Promise<void> {
+  async emitTo<T>(target: string | EventTarget, event: string, payload?: T): Promise<void> {
     return this.#events.emitTo(target, event, payload);
   }
 
