@@ -6,7 +6,7 @@ import time
 
 from harness import check, check_equal, run_tests, xwindows
 from page_text import shown_text
-from processes import kill_web_processes
+from harness.processes import kill_web_processes
 
 # Each load reports the answer of a bridge call.
 PAGE = """<!doctype html><script>

@@ -1,5 +1,6 @@
 """End-to-end test harness: an X session, a page server on 127.0.0.1, a
-runner for the program under test, X window helpers and a small test runner.
+runner for the program under test, X window and process helpers and a small
+test runner.
 
 Python standard library only. A test script looks like:
 

@@ -7,6 +7,7 @@ import subprocess
 
 from driver_events import events, settle, wait_for
 from harness import check, check_equal, run_tests, xwindows
+from harness.processes import web_processes
 
 # Sends the messages one after the other, each once the previous one is answered.
 SEQUENCE_PAGE = """<!doctype html><p>events</p><script>
@@ -139,25 +140,10 @@ def test_document_commits_are_raised(t):
                 "one commit per document")
 
 
-def descendants(root):
-    """(pid, command line) of every process below `root` (the engine runs its
-    web process inside a sandbox launcher)."""
-    table = subprocess.run(["ps", "-e", "-o", "pid=,ppid=,args="], capture_output=True,
-                           text=True).stdout.splitlines()
-    rows = [line.split(None, 2) for line in table]
-    rows = [(int(r[0]), int(r[1]), r[2] if len(r) > 2 else "") for r in rows]
-    found, frontier = [], {root}
-    while frontier:
-        below = [(pid, args) for pid, ppid, args in rows if ppid in frontier]
-        found += below
-        frontier = {pid for pid, _ in below}
-    return found
-
-
 def test_lost_web_process_is_raised(t):
     program, _ = start(t)
     settle(program)
-    web = [pid for pid, args in descendants(program.pid) if "WebKitWebProcess" in args]
+    web = web_processes(program.pid)
     check(web, "no web process under the driver")
     for pid in web:
         os.kill(pid, 9)

@@ -13,7 +13,9 @@ export interface PositionRecord {
   y: number;
 }
 
+type Kind = 'Logical' | 'Physical';
 type Tagged<T> = { Logical: T } | { Physical: T };
+type PairArguments<R> = [number, number] | [R | Tagged<R>];
 
 function untagged<T extends object>(value: T | Tagged<T>): T {
   if ('Logical' in value) return value.Logical;
@@ -21,31 +23,27 @@ function untagged<T extends object>(value: T | Tagged<T>): T {
   return value;
 }
 
-function sizeFrom(args: [number, number] | [SizeRecord | Tagged<SizeRecord>]): SizeRecord {
+function sizeFrom(args: PairArguments<SizeRecord>): SizeRecord {
   if (args.length === 2) return { width: args[0], height: args[1] };
   const { width, height } = untagged(args[0]);
   return { width, height };
 }
 
-function positionFrom(args: [number, number] | [PositionRecord | Tagged<PositionRecord>]): PositionRecord {
+function positionFrom(args: PairArguments<PositionRecord>): PositionRecord {
   if (args.length === 2) return { x: args[0], y: args[1] };
   const { x, y } = untagged(args[0]);
   return { x, y };
 }
 
-export class LogicalSize {
-  readonly type = 'Logical';
+/** A size in one kind of pixel; the kind's class adds the conversion to the other. */
+abstract class SizeIn<K extends Kind> {
+  readonly type: K;
   width: number;
   height: number;
 
-  constructor(width: number, height: number);
-  constructor(object: SizeRecord | Tagged<SizeRecord>);
-  constructor(...args: [number, number] | [SizeRecord | Tagged<SizeRecord>]) {
+  protected constructor(type: K, args: PairArguments<SizeRecord>) {
+    this.type = type;
     ({ width: this.width, height: this.height } = sizeFrom(args));
-  }
-
-  toPhysical(scaleFactor: number): PhysicalSize {
-    return new PhysicalSize(this.width * scaleFactor, this.height * scaleFactor);
   }
 
   [SERIALIZE_TO_IPC_FN](): SizeRecord {
@@ -57,28 +55,78 @@ export class LogicalSize {
   }
 }
 
-export class PhysicalSize {
-  readonly type = 'Physical';
-  width: number;
-  height: number;
+/** A position in one kind of pixel; the kind's class adds the conversion to the other. */
+abstract class PositionIn<K extends Kind> {
+  readonly type: K;
+  x: number;
+  y: number;
 
+  protected constructor(type: K, args: PairArguments<PositionRecord>) {
+    this.type = type;
+    ({ x: this.x, y: this.y } = positionFrom(args));
+  }
+
+  [SERIALIZE_TO_IPC_FN](): PositionRecord {
+    return { x: this.x, y: this.y };
+  }
+
+  toJSON(): PositionRecord {
+    return this[SERIALIZE_TO_IPC_FN]();
+  }
+}
+
+export class LogicalSize extends SizeIn<'Logical'> {
   constructor(width: number, height: number);
   constructor(object: SizeRecord | Tagged<SizeRecord>);
-  constructor(...args: [number, number] | [SizeRecord | Tagged<SizeRecord>]) {
-    ({ width: this.width, height: this.height } = sizeFrom(args));
+  constructor(...args: PairArguments<SizeRecord>) {
+    super('Logical', args);
+  }
+
+  toPhysical(scaleFactor: number): PhysicalSize {
+    return new PhysicalSize(this.width * scaleFactor, this.height * scaleFactor);
+  }
+}
+
+export class PhysicalSize extends SizeIn<'Physical'> {
+  constructor(width: number, height: number);
+  constructor(object: SizeRecord | Tagged<SizeRecord>);
+  constructor(...args: PairArguments<SizeRecord>) {
+    super('Physical', args);
   }
 
   toLogical(scaleFactor: number): LogicalSize {
     return new LogicalSize(this.width / scaleFactor, this.height / scaleFactor);
   }
+}
 
-  [SERIALIZE_TO_IPC_FN](): SizeRecord {
-    return { width: this.width, height: this.height };
+export class LogicalPosition extends PositionIn<'Logical'> {
+  constructor(x: number, y: number);
+  constructor(object: PositionRecord | Tagged<PositionRecord>);
+  constructor(...args: PairArguments<PositionRecord>) {
+    super('Logical', args);
   }
 
-  toJSON(): SizeRecord {
-    return this[SERIALIZE_TO_IPC_FN]();
+  toPhysical(scaleFactor: number): PhysicalPosition {
+    return new PhysicalPosition(this.x * scaleFactor, this.y * scaleFactor);
   }
+}
+
+export class PhysicalPosition extends PositionIn<'Physical'> {
+  constructor(x: number, y: number);
+  constructor(object: PositionRecord | Tagged<PositionRecord>);
+  constructor(...args: PairArguments<PositionRecord>) {
+    super('Physical', args);
+  }
+
+  toLogical(scaleFactor: number): LogicalPosition {
+    return new LogicalPosition(this.x / scaleFactor, this.y / scaleFactor);
+  }
+}
+
+/** The wire form of either kind: its record under its kind's name. */
+function taggedRecord<R>(value: { type: Kind; [SERIALIZE_TO_IPC_FN](): R }): Tagged<R> {
+  const record = value[SERIALIZE_TO_IPC_FN]();
+  return value.type === 'Logical' ? { Logical: record } : { Physical: record };
 }
 
 /** Either kind of size, sent tagged with its kind. */
@@ -98,59 +146,10 @@ export class Size {
   }
 
   [SERIALIZE_TO_IPC_FN](): Tagged<SizeRecord> {
-    const record = this.size[SERIALIZE_TO_IPC_FN]();
-    return this.size.type === 'Logical' ? { Logical: record } : { Physical: record };
+    return taggedRecord(this.size);
   }
 
   toJSON(): Tagged<SizeRecord> {
-    return this[SERIALIZE_TO_IPC_FN]();
-  }
-}
-
-export class LogicalPosition {
-  readonly type = 'Logical';
-  x: number;
-  y: number;
-
-  constructor(x: number, y: number);
-  constructor(object: PositionRecord | Tagged<PositionRecord>);
-  constructor(...args: [number, number] | [PositionRecord | Tagged<PositionRecord>]) {
-    ({ x: this.x, y: this.y } = positionFrom(args));
-  }
-
-  toPhysical(scaleFactor: number): PhysicalPosition {
-    return new PhysicalPosition(this.x * scaleFactor, this.y * scaleFactor);
-  }
-
-  [SERIALIZE_TO_IPC_FN](): PositionRecord {
-    return { x: this.x, y: this.y };
-  }
-
-  toJSON(): PositionRecord {
-    return this[SERIALIZE_TO_IPC_FN]();
-  }
-}
-
-export class PhysicalPosition {
-  readonly type = 'Physical';
-  x: number;
-  y: number;
-
-  constructor(x: number, y: number);
-  constructor(object: PositionRecord | Tagged<PositionRecord>);
-  constructor(...args: [number, number] | [PositionRecord | Tagged<PositionRecord>]) {
-    ({ x: this.x, y: this.y } = positionFrom(args));
-  }
-
-  toLogical(scaleFactor: number): LogicalPosition {
-    return new LogicalPosition(this.x / scaleFactor, this.y / scaleFactor);
-  }
-
-  [SERIALIZE_TO_IPC_FN](): PositionRecord {
-    return { x: this.x, y: this.y };
-  }
-
-  toJSON(): PositionRecord {
     return this[SERIALIZE_TO_IPC_FN]();
   }
 }
@@ -172,8 +171,7 @@ export class Position {
   }
 
   [SERIALIZE_TO_IPC_FN](): Tagged<PositionRecord> {
-    const record = this.position[SERIALIZE_TO_IPC_FN]();
-    return this.position.type === 'Logical' ? { Logical: record } : { Physical: record };
+    return taggedRecord(this.position);
   }
 
   toJSON(): Tagged<PositionRecord> {

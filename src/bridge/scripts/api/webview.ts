@@ -1,18 +1,9 @@
 /// <amd-module name="@kovra/api/webview" />
 import { PhysicalPosition, PhysicalSize, type PositionRecord, type SizeRecord } from './dpi';
-import {
-  emit as emitEvent,
-  emitTo as emitEventTo,
-  listen as listenEvent,
-  once as onceEvent,
-  type EventCallback,
-  type EventName,
-  type EventTarget,
-  type UnlistenFn,
-} from './event';
+import type { EventCallback, EventName, EventTarget, UnlistenFn } from './event';
 import { callByRule, callCommand } from './internal/command';
 import { positionArgument, sizeArgument, type AnyPosition, type AnySize } from './internal/forms';
-import { isLocalEvent, listenDragDrop, LocalListeners, type DragDropEvent } from './internal/instance_events';
+import { InstanceEvents, listenDragDrop, type DragDropEvent } from './internal/instance_events';
 import { internals } from './internal/kovra';
 import { labelOf } from './internal/labels';
 import { getCurrentWindow, Window, type Color } from './window';
@@ -28,15 +19,14 @@ export interface WebviewOptions {
 export class Webview {
   readonly label: string;
   window: Window;
-  readonly #local = new LocalListeners();
+  readonly #events = new InstanceEvents(() => this.eventTarget());
 
   constructor(window: Window, label: string, options: WebviewOptions = {}) {
     this.window = window;
     this.label = label;
     if (!options.skip) {
-      callCommand('webview', 'create_webview', { windowLabel: window.label, options: { ...options, label } }).then(
-        () => this.emit('kovra://created'),
-        (failure) => this.emit('kovra://error', failure),
+      this.#events.announceCreation(
+        callCommand('webview', 'create_webview', { windowLabel: window.label, options: { ...options, label } }),
       );
     }
   }
@@ -62,23 +52,19 @@ export class Webview {
   }
 
   async listen<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
-    if (isLocalEvent(event)) return this.#local.add(event, handler);
-    return listenEvent(event, handler, { target: this.eventTarget() });
+    return this.#events.listen(event, handler);
   }
 
   async once<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
-    if (isLocalEvent(event)) return this.#local.add(event, handler, true);
-    return onceEvent(event, handler, { target: this.eventTarget() });
+    return this.#events.once(event, handler);
   }
 
   async emit<T>(event: string, payload?: T): Promise<void> {
-    if (isLocalEvent(event)) return this.#local.dispatch(event, payload);
-    return emitEvent(event, payload);
+    return this.#events.emit(event, payload);
   }
 
   async emitTo<T>(target: string | EventTarget, event: string, payload?: T): Promise<void> {
-    if (isLocalEvent(event)) return this.#local.dispatch(event, payload);
-    return emitEventTo(target, event, payload);
+    return this.#events.emitTo(target, event, payload);
   }
 
   onDragDropEvent(handler: EventCallback<DragDropEvent>): Promise<UnlistenFn> {

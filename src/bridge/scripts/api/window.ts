@@ -1,25 +1,10 @@
 /// <amd-module name="@kovra/api/window" />
 import { LogicalPosition, LogicalSize, PhysicalPosition, PhysicalSize, type PositionRecord, type SizeRecord } from './dpi';
-import {
-  emit as emitEvent,
-  emitTo as emitEventTo,
-  listen as listenEvent,
-  once as onceEvent,
-  type EventCallback,
-  type EventName,
-  type EventTarget,
-  type UnlistenFn,
-} from './event';
+import type { EventCallback, EventName, EventTarget, UnlistenFn } from './event';
 import { transformImage, type Image } from './image';
 import { callByRule, callCommand } from './internal/command';
 import { positionArgument, sizeArgument, type AnyPosition, type AnySize } from './internal/forms';
-import {
-  isLocalEvent,
-  listenDragDrop,
-  listenFocusChanged,
-  LocalListeners,
-  type DragDropEvent,
-} from './internal/instance_events';
+import { InstanceEvents, listenDragDrop, listenFocusChanged, type DragDropEvent } from './internal/instance_events';
 import { internals } from './internal/kovra';
 import { creationOptions } from './internal/labels';
 
@@ -169,7 +154,7 @@ export class CloseRequestedEvent {
 
 export class Window {
   readonly label: string;
-  readonly #local = new LocalListeners();
+  readonly #events = new InstanceEvents(() => this.eventTarget());
 
   constructor(label: string, options: WindowOptions = {}) {
     this.label = label;
@@ -192,10 +177,7 @@ export class Window {
 
   /** Raises "kovra://created" or "kovra://error" on this object once creation settles. */
   protected announceCreation(creation: Promise<unknown>): void {
-    creation.then(
-      () => this.emit('kovra://created'),
-      (failure) => this.emit('kovra://error', failure),
-    );
+    this.#events.announceCreation(creation);
   }
 
   protected eventTarget(): EventTarget {
@@ -209,23 +191,19 @@ export class Window {
   // Events of this window.
 
   async listen<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
-    if (isLocalEvent(event)) return this.#local.add(event, handler);
-    return listenEvent(event, handler, { target: this.eventTarget() });
+    return this.#events.listen(event, handler);
   }
 
   async once<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
-    if (isLocalEvent(event)) return this.#local.add(event, handler, true);
-    return onceEvent(event, handler, { target: this.eventTarget() });
+    return this.#events.once(event, handler);
   }
 
   async emit<T>(event: string, payload?: T): Promise<void> {
-    if (isLocalEvent(event)) return this.#local.dispatch(event, payload);
-    return emitEvent(event, payload);
+    return this.#events.emit(event, payload);
   }
 
   async emitTo<T>(target: string | EventTarget, event: string, payload?: T): Promise<void> {
-    if (isLocalEvent(event)) return this.#local.dispatch(event, payload);
-    return emitEventTo(target, event, payload);
+    return this.#events.emitTo(target, event, payload);
   }
 
   onResized(handler: EventCallback<PhysicalSize>): Promise<UnlistenFn> {

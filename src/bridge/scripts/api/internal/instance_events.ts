@@ -3,15 +3,25 @@
 // "kovra://error" belong to the object alone: the page raises them after its
 // create command and the shell never hears of them.
 import { PhysicalPosition } from '../dpi';
-import type { Event, EventCallback, EventName, UnlistenFn } from '../event';
+import {
+  emit as emitEvent,
+  emitTo as emitEventTo,
+  listen as listenEvent,
+  once as onceEvent,
+  type Event,
+  type EventCallback,
+  type EventName,
+  type EventTarget,
+  type UnlistenFn,
+} from '../event';
 
 const localEvents: ReadonlySet<string> = new Set(['kovra://created', 'kovra://error']);
 
-export function isLocalEvent(event: string): boolean {
+function isLocalEvent(event: string): boolean {
   return localEvents.has(event);
 }
 
-export class LocalListeners {
+class LocalListeners {
   readonly #handlers = new Map<string, Set<EventCallback<any>>>();
 
   add<T>(event: string, handler: EventCallback<T>, once = false): UnlistenFn {
@@ -33,6 +43,47 @@ export class LocalListeners {
     for (const handler of [...(this.#handlers.get(event) ?? [])]) {
       handler({ event, id: -1, payload });
     }
+  }
+}
+
+/**
+ * listen, once, emit and emitTo of one window or web view object: its own
+ * events stay with it, the others go through the shell with its target.
+ */
+export class InstanceEvents {
+  readonly #local = new LocalListeners();
+  readonly #target: () => EventTarget;
+
+  constructor(target: () => EventTarget) {
+    this.#target = target;
+  }
+
+  async listen<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
+    if (isLocalEvent(event)) return this.#local.add(event, handler);
+    return listenEvent(event, handler, { target: this.#target() });
+  }
+
+  async once<T>(event: EventName, handler: EventCallback<T>): Promise<UnlistenFn> {
+    if (isLocalEvent(event)) return this.#local.add(event, handler, true);
+    return onceEvent(event, handler, { target: this.#target() });
+  }
+
+  async emit<T>(event: string, payload?: T): Promise<void> {
+    if (isLocalEvent(event)) return this.#local.dispatch(event, payload);
+    return emitEvent(event, payload);
+  }
+
+  async emitTo<T>(target: string | EventTarget, event: string, payload?: T): Promise<void> {
+    if (isLocalEvent(event)) return this.#local.dispatch(event, payload);
+    return emitEventTo(target, event, payload);
+  }
+
+  /** Raises "kovra://created" or "kovra://error" on the object once its creation settles. */
+  announceCreation(creation: Promise<unknown>): void {
+    creation.then(
+      () => this.emit('kovra://created'),
+      (failure) => this.emit('kovra://error', failure),
+    );
   }
 }
 
