@@ -62,6 +62,8 @@ class WindowMenuBar {
   }
 
   void show(const MenuBar& bar);
+  // Content made after the bar (the layer of a window made empty).
+  void holdContent(GtkWidget* content) { gtk_box_pack_end(GTK_BOX(box_), content, TRUE, TRUE, 0); }
 
  private:
   // What an activated widget stands for.
@@ -387,6 +389,14 @@ void GtkMenuHost::showMenuBar(Window& window, const MenuBar& bar, MenuEvents& ev
   WindowMenuBar* menuBar = WindowMenuBar::of(shellWindow.gtkWindow());
   if (!menuBar) menuBar = new WindowMenuBar(shellWindow, events);  // freed with the window
   menuBar->show(bar);
+}
+
+void setWindowContent(GtkWindow* window, GtkWidget* content) {
+  if (WindowMenuBar* bar = WindowMenuBar::of(window)) {
+    bar->holdContent(content);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window), content);
+  }
 }
 
 }  // namespace vorn::shell::gtk

@@ -2,9 +2,15 @@
 // Menu bars at the top of the shell's GTK windows, rendered from the menu
 // model.
 
+#include <gtk/gtk.h>
+
 #include "shell/menu_host.h"
 
 namespace vorn::shell::gtk {
+
+// Puts the window's content in place: under its menu bar when it has one (a
+// window holds one child, which is then the bar's box).
+void setWindowContent(GtkWindow* window, GtkWidget* content);
 
 class GtkMenuHost : public MenuHost {
  public:

@@ -141,10 +141,15 @@ struct Relayed {
   std::optional<std::string> text;  // absent: refused as too large
 };
 
+// Read with its length: a NUL inside the text must not cut it short.
 std::optional<std::string> stringMember(JSCValue* record, const char* name) {
   auto value = adopt(jsc_value_object_get_property(record, name));
   if (!jsc_value_is_string(value.get())) return std::nullopt;
-  return takeString(jsc_value_to_string(value.get()));
+  GBytesPtr bytes(jsc_value_to_string_as_bytes(value.get()));
+  if (!bytes) return std::string();
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return std::string(data ? data : "", data ? size : 0);
 }
 
 // The relay's record: {url, text} or {url, tooLarge: true}; nothing otherwise.

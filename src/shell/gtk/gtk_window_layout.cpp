@@ -7,6 +7,7 @@
 
 #include "shell/gtk/gdk_support.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_menu_bar.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
 #include "shell/ui_thread.h"
@@ -26,7 +27,7 @@ GtkShellWindow* GtkShellWindow::from(GtkWidget* toplevel) {
 GtkWidget* GtkShellWindow::layer() {
   if (!layer_) {
     layer_ = gtk_overlay_new();
-    gtk_container_add(GTK_CONTAINER(window_.get()), layer_);
+    setWindowContent(GTK_WINDOW(window_.get()), layer_);
     gtk_widget_show(layer_);
     g_object_set_data(G_OBJECT(window_.get()), kWindowKey, this);
     // Placed web views with auto-resize follow the window's size.

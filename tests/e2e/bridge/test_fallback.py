@@ -35,8 +35,15 @@ window.fetch = function () { return Promise.reject(new TypeError('blocked for th
   var id = window.__KOVRA_INTERNALS__.transformCallback(function () { answered = true; }, true);
   window.ipc.postMessage(realStringify({cmd: 'plugin:test|echo', callback: id, error: id,
                                         __KOVRA_INVOKE_KEY__: '@KEY@'}));
+  // A NUL and more after a whole message: the text is read whole and refused.
+  var cutAnswered = false;
+  var cut = window.__KOVRA_INTERNALS__.transformCallback(function () { cutAnswered = true; }, true);
+  window.ipc.postMessage(realStringify({cmd: 'plugin:test|echo', callback: cut, error: cut,
+                                        payload: {}, __KOVRA_INVOKE_KEY__: '@KEY@'}) +
+                         '\u0000 and more');
   await new Promise(function (r) { setTimeout(r, 800); });
   out.noPayloadAnswered = answered;
+  out.afterNulAnswered = cutAnswered;
   out.warnings = warnings;
   out.errors = errors;
   out.blocked = records.map(function (r) { return r.options.customProtocolIpcBlocked; });
@@ -69,6 +76,9 @@ def test_switch_to_the_message_channel(t):
     check(len(out["blocked"]) >= 7 and all(out["blocked"]), f"blocked flags: {out['blocked']}")
     check_equal(out["recordHeaders"], {"X-Custom": "yes"}, "options headers travel along")
     check_equal(out["noPayloadAnswered"], False, "no answer to an undecodable message")
+    check_equal(out["afterNulAnswered"], False, "no answer to a message with a NUL inside")
+    check_equal(len([e for e in out["errors"] if e.startswith("JSON error")]), 2,
+                f"a console error for each undecodable message: {out['errors']}")
     check(any(e.startswith("JSON error: missing field `payload`") for e in out["errors"]),
           f"console errors: {out['errors']}")
 

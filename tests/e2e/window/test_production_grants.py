@@ -48,7 +48,10 @@ def test_granted_queries_and_refusals(t):
     check_equal(out["monitorAt"], out["primary_monitor"], "monitor_from_point")
     check_equal(out["get_all_windows"], ok(["main"]), "get_all_windows")
     check_equal(out["webviews"], ok([{"windowLabel": "main", "label": "main"}]), "webviews")
-    check_equal(out["webviewSize"], ok({"width": 1280, "height": 860}), "webview_size")
+    # The menu bar takes its height from the web view, not from the window.
+    size = out["webviewSize"]["value"]
+    check(out["webviewSize"]["ok"] and size["width"] == 1280 and 800 <= size["height"] < 860,
+          f"webview_size {out['webviewSize']}")
 
     check_equal(out["activity_name"], {"ok": False, "value": "Command activity_name not found"},
                 "activity_name")

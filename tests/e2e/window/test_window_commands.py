@@ -253,11 +253,20 @@ def test_second_window_and_webview(t):
     page.until(window_cmd("inner_size"), None, lambda v: v == {"width": 800, "height": 600},
                "window at 800x600")
     page.call(webview_cmd("set_webview_auto_resize"), {"label": "panel", "value": True})
+    # The web views share the window's content area, below the menu bar: the
+    # panel scales with that area, as the filling web view shows it.
+    before = page.call(webview_cmd("webview_size"), {"label": "main"})["height"]
     page.call(window_cmd("set_size"), {"value": {"Logical": {"width": 1600, "height": 900}}})
+    page.until(webview_cmd("webview_size"), {"label": "main"},
+               lambda v: v["width"] == 1600, "content area at the new size")
+    after = page.call(webview_cmd("webview_size"), {"label": "main"})["height"]
+    scale = after / before
     page.until(webview_cmd("webview_size"), {"label": "panel"},
-               lambda v: v == {"width": 400, "height": 150}, "panel follows its window")
-    check_equal(page.call(webview_cmd("webview_position"), {"label": "panel"}),
-                {"x": 40, "y": 45}, "panel position follows its window")
+               lambda v: v["width"] == 400 and abs(v["height"] - 100 * scale) <= 1,
+               "panel follows its window")
+    position = page.call(webview_cmd("webview_position"), {"label": "panel"})
+    check(position["x"] == 40 and abs(position["y"] - 30 * scale) <= 1,
+          f"panel position follows its window: {position}, scale {scale}")
 
     # A placed web view moves into another window, an empty one made by create.
     page.call(window_cmd("create"), {"options": {"label": "third", "title": "Third window"}})
