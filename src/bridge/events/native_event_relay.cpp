@@ -19,6 +19,9 @@ template <typename... Fns>
 struct Overloaded : Fns... {
   using Fns::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (the fuzz build's).
+template <typename... Fns>
+Overloaded(Fns...) -> Overloaded<Fns...>;
 
 Json sizeJson(const shell::PhysicalSize& size) {
   return {{"width", size.width}, {"height", size.height}};
