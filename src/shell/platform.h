@@ -47,11 +47,11 @@ class Platform {
   virtual void quitLoop() = 0;
 
   // UI thread, after setUp(). A native window as `spec` asks, holding the
-  // web view `first` when given, shown as the spec says and loading. The
+  // web view `first` when given, shown as `spec` asks and loading. The
   // core has checked the labels.
   virtual std::expected<std::unique_ptr<Window>, ShellError> createWindow(
       const WindowSpec& spec, std::optional<WebViewSpec> first, WindowEvents& events) = 0;
-  // A web view added to a window this platform made, placed as its spec says.
+  // A web view added to a window this platform made, placed as its WebViewSpec asks.
   virtual std::expected<WebView*, ShellError> createWebView(Window& window, WebViewSpec spec) = 0;
 
   // Application-wide, UI thread.

@@ -107,7 +107,7 @@ class Shell {
   virtual std::vector<Window*> windows() = 0;
   // A window without a web view; pages add web views to it later.
   virtual std::expected<Window*, ShellError> createEmptyWindow(WindowSpec window) = 0;
-  // Adds a web view to an existing window, placed as its spec says.
+  // Adds a web view to an existing window, placed as its WebViewSpec asks.
   virtual std::expected<WebView*, ShellError> createWebView(Window& window,
                                                             WebViewSpec webview) = 0;
 

@@ -32,10 +32,10 @@ class GtkShellWindow : public Window {
   void destroy() override;
   void requestClose() override;
 
-  // Places the web view: it fills the window unless its spec gives a
-  // position or size.
+  // Places the web view: it fills the window unless its WebViewSpec gives
+  // a position or size.
   GtkShellWebView* host(std::unique_ptr<GtkShellWebView> view);
-  // Maps the window as its spec asks (visible, focus).
+  // Maps the window as its WindowSpec asks (visible, focus).
   void present();
   bool isDestroyed() const { return destroyed_; }
   GtkWindow* gtkWindow() const { return GTK_WINDOW(window_.get()); }
