@@ -74,7 +74,6 @@ class WindowMenuBar {
   };
 
   void wrapContent();
-  void onChildAdded(GtkContainer*, GtkWidget* child);
   gboolean onKeyPress(GtkWidget*, GdkEventKey* event);
   void onWindowDestroyed(GtkWidget*);
 
@@ -116,14 +115,9 @@ WindowMenuBar::WindowMenuBar(GtkShellWindow& window, MenuEvents& events)
   g_object_set_data(G_OBJECT(gtkWindow), kMenuBarKey, this);
   box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_widget_show(box_);
+  // Content made later (a window made without a web view) comes through
+  // setWindowContent.
   wrapContent();
-  // Content added later (a window made without a web view) goes under the
-  // menu bar too.
-  g_signal_connect_after(gtkWindow, "add",
-                         G_CALLBACK(+[](GtkContainer* c, GtkWidget* w, gpointer self) {
-                           static_cast<WindowMenuBar*>(self)->onChildAdded(c, w);
-                         }),
-                         this);
   connectSignal<&WindowMenuBar::onWindowDestroyed>(gtkWindow, "destroy", this);
 }
 
@@ -134,7 +128,6 @@ WindowMenuBar::~WindowMenuBar() {
 void WindowMenuBar::wrapContent() {
   GtkWidget* window = GTK_WIDGET(window_.gtkWindow());
   GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
-  if (content == box_) return;
   // Moving the content drops the window's focus; the web view keeps it.
   auto focus = retain(gtk_window_get_focus(window_.gtkWindow()));
   if (content) {
@@ -144,10 +137,6 @@ void WindowMenuBar::wrapContent() {
   }
   gtk_container_add(GTK_CONTAINER(window), box_);
   if (focus) gtk_widget_grab_focus(focus.get());
-}
-
-void WindowMenuBar::onChildAdded(GtkContainer*, GtkWidget* child) {
-  if (child != box_) wrapContent();
 }
 
 void WindowMenuBar::onWindowDestroyed(GtkWidget* widget) {
