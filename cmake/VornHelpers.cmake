@@ -3,10 +3,15 @@
 # vorn_library(<target> [DEPS ...]) builds a static library from every .cpp in
 # the calling folder (not sub-folders), and includes every *.cmake fragment in
 # that folder, so that several pieces can add generated sources to one target
-# without editing a shared list.
+# without editing a shared list. A source named *_<system>.cpp (thread_name_
+# linux.cpp) builds only when VORN_SYSTEM is that system.
 function(vorn_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(other_systems ${VORN_SYSTEMS})
+  list(REMOVE_ITEM other_systems ${VORN_SYSTEM})
+  list(JOIN other_systems "|" other_systems)
+  list(FILTER sources EXCLUDE REGEX "_(${other_systems})\\.cpp$")
   if(NOT sources)
     # A piece may not have its first source yet; keep the target linkable.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/startup.h"
-#include "shell/gtk/gtk_shell.h"
+#include "shell/backend.h"
 
 int main(int argc, char** argv) {
   // Before GTK: these answers need no display.
@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
     std::fputs(outcome.text.c_str(), out);
     return outcome.status;
   }
-  return vorn::app::runApplication([](vorn::shell::ShellSettings settings) {
-    return vorn::shell::gtk::createGtkShell(std::move(settings));
-  });
+  auto backend = vorn::shell::createBackend();
+  return vorn::app::runApplication(*backend);
 }

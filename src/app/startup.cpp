@@ -59,13 +59,14 @@ SetupHookInputs setupHookInputs(bridge::Bridge& bridge) {
 
 }  // namespace
 
-int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities) {
+int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
   // 1. The key exists before anything else, so nothing can start without it.
   auto bridgeKey = generateBridgeKey();
   if (!bridgeKey) fatal("required result was an error: " + bridgeKey.error());
 
   // 2. Rendered once; every page of every web view gets this text.
-  std::string bootstrapScript = bridge::renderBootstrapScript(*bridgeKey);
+  const shell::PlatformFacts& platform = backend.facts();
+  std::string bootstrapScript = bridge::renderBootstrapScript(*bridgeKey, platform.osName);
 
   // 3. The hook runs once the loop is ready; the bridge that equips the main
   // web view exists by then.
@@ -82,7 +83,7 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
   // observer uses them.
   bridge::ResourceTables resources;
   bridge::events::ListenerRegistry listeners;
-  std::unique_ptr<shell::Shell> shell = makeShell(shellSettingsFor(records.app));
+  std::unique_ptr<shell::Shell> shell = backend.createShell(shellSettingsFor(records.app));
   bridge::Bridge bridge(bridge::BridgeSetup{
       .shell = *shell,
       .config = records.app,
@@ -90,6 +91,7 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
       .capabilities = records.capabilities,
       .bridgeKey = std::move(*bridgeKey),
       .bootstrapScript = std::move(bootstrapScript),
+      .osName = platform.osName,
   });
   const bridge::events::EventDelivery events(*shell, listeners, bridge.pageScripts());
   shell->setObserver(programObserver(ProgramObserverParts{
@@ -101,6 +103,7 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
       bridge.modules(), bridge::ModuleContext{
                             .shell = *shell,
                             .config = records.app,
+                            .platform = platform,
                             .resources = resources,
                             .events = events,
                             .prepareWebView =

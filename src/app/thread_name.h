@@ -1,6 +1,7 @@
 #pragma once
 // Thread names as reports show them. The kernel keeps at most 15 bytes of a
-// thread's name, so the full name is also kept here for fatal reports.
+// thread's name, so the full name is also kept here for fatal reports. Each
+// system has its thread_name_<os>.cpp.
 
 #include <string>
 #include <string_view>

@@ -51,6 +51,7 @@ void Bridge::prepareWebView(shell::WebViewSpec& spec, std::string_view windowLab
   const auto& config = setup_.config;
   spec.initScripts = assembleInitScripts({
       .bootstrapScript = setup_.bootstrapScript,
+      .osName = setup_.osName,
       .windowLabel = windowLabel,
       .webviewLabel = spec.label,
       .freezePrototype = config.security.freezePrototype,

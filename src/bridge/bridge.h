@@ -26,6 +26,7 @@ struct BridgeSetup {
   const config::CapabilitySet& capabilities;
   std::string bridgeKey;
   std::string bootstrapScript;
+  std::string osName;  // the short system name page scripts branch on
 };
 
 class Bridge {

@@ -1,13 +1,5 @@
 #include "support/base_dirs.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <vector>
-
 namespace vorn::support {
 
 namespace {
@@ -74,34 +66,6 @@ std::string_view userDirKey(UserDir dir) {
 
 }  // namespace
 
-BaseDirSources systemBaseDirSources() {
-  BaseDirSources sources;
-  sources.env = [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-  };
-  sources.readFile = [](const std::string& path) -> std::optional<std::string> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  sources.accountHome = []() -> std::optional<std::string> {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-        !found->pw_dir) {
-      return std::nullopt;
-    }
-    return std::string(found->pw_dir);
-  };
-  return sources;
-}
-
 std::map<std::string, std::string> parseUserDirs(std::string_view text, std::string_view home) {
   std::map<std::string, std::string> entries;
   while (!text.empty()) {
@@ -120,54 +84,54 @@ std::map<std::string, std::string> parseUserDirs(std::string_view text, std::str
   return entries;
 }
 
-BaseDirs::BaseDirs(BaseDirSources sources) : sources_(std::move(sources)) {
+XdgBaseDirs::XdgBaseDirs(BaseDirSources sources) : sources_(std::move(sources)) {
   auto home = sources_.env ? sources_.env("HOME") : std::nullopt;
   if (!home || home->empty()) home = sources_.accountHome ? sources_.accountHome() : std::nullopt;
   if (home && !home->empty()) home_ = withoutTrailingSlashes(*home);
 }
 
-std::optional<std::string> BaseDirs::xdgVariable(std::string_view name) const {
+std::optional<std::string> XdgBaseDirs::xdgVariable(std::string_view name) const {
   if (!sources_.env) return std::nullopt;
   auto value = absoluteOrNone(sources_.env(name));
   if (!value) return std::nullopt;
   return withoutTrailingSlashes(*value);
 }
 
-std::optional<std::string> BaseDirs::xdgOrHome(std::string_view name,
-                                               std::string_view fallback) const {
+std::optional<std::string> XdgBaseDirs::xdgOrHome(std::string_view name,
+                                                  std::string_view fallback) const {
   if (auto value = xdgVariable(name)) return value;
   if (!home_) return std::nullopt;
   return *home_ + "/" + std::string(fallback);
 }
 
-std::optional<std::string> BaseDirs::cacheHome() const {
+std::optional<std::string> XdgBaseDirs::cacheHome() const {
   return xdgOrHome("XDG_CACHE_HOME", ".cache");
 }
-std::optional<std::string> BaseDirs::configHome() const {
+std::optional<std::string> XdgBaseDirs::configHome() const {
   return xdgOrHome("XDG_CONFIG_HOME", ".config");
 }
-std::optional<std::string> BaseDirs::dataHome() const {
+std::optional<std::string> XdgBaseDirs::dataHome() const {
   return xdgOrHome("XDG_DATA_HOME", ".local/share");
 }
-std::optional<std::string> BaseDirs::stateHome() const {
+std::optional<std::string> XdgBaseDirs::stateHome() const {
   return xdgOrHome("XDG_STATE_HOME", ".local/state");
 }
-std::optional<std::string> BaseDirs::runtimeDir() const {
+std::optional<std::string> XdgBaseDirs::runtimeDir() const {
   return xdgVariable("XDG_RUNTIME_DIR");
 }
 
-std::optional<std::string> BaseDirs::fontsDir() const {
+std::optional<std::string> XdgBaseDirs::fontsDir() const {
   auto data = dataHome();
   if (!data) return std::nullopt;
   return *data + "/fonts";
 }
 
-std::string BaseDirs::tempDir() const {
+std::string XdgBaseDirs::tempDir() const {
   if (auto tmp = xdgVariable("TMPDIR")) return *tmp;
   return "/tmp";
 }
 
-std::optional<std::string> BaseDirs::userDir(UserDir dir) const {
+std::optional<std::string> XdgBaseDirs::userDir(UserDir dir) const {
   if (!home_) return std::nullopt;
   auto config = configHome();
   std::optional<std::string> text;

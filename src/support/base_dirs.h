@@ -1,10 +1,12 @@
 #pragma once
-// The user's base and user directories by the XDG conventions, read from the
-// environment and ~/.config/user-dirs.dirs. Absent when the system does not
-// say (no home, no runtime folder, no entry for a user folder).
+// The user's base and user directories. Absent when the system does not say
+// (no home, no runtime folder, no entry for a user folder). Each system gives
+// its own through systemBaseDirs(); XdgBaseDirs holds the XDG conventions,
+// read from the environment and ~/.config/user-dirs.dirs.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,24 @@ enum class UserDir {
   Videos
 };
 
+class BaseDirs {
+ public:
+  virtual ~BaseDirs() = default;
+  virtual std::optional<std::string> home() const = 0;
+  virtual std::optional<std::string> cacheHome() const = 0;
+  virtual std::optional<std::string> configHome() const = 0;
+  virtual std::optional<std::string> dataHome() const = 0;
+  virtual std::optional<std::string> stateHome() const = 0;
+  virtual std::optional<std::string> runtimeDir() const = 0;
+  virtual std::optional<std::string> fontsDir() const = 0;
+  virtual std::string tempDir() const = 0;
+  virtual std::optional<std::string> userDir(UserDir dir) const = 0;
+};
+
+// The running process's folders by the rules of the system this build is
+// for; read anew on each call. Defined in base_dirs_<os>.cpp.
+std::unique_ptr<const BaseDirs> systemBaseDirs();
+
 struct BaseDirSources {
   std::function<std::optional<std::string>(std::string_view name)> env;
   std::function<std::optional<std::string>(const std::string& path)> readFile;
@@ -30,6 +50,7 @@ struct BaseDirSources {
 };
 
 // The running process: getenv, the file system and the user database.
+// Defined in base_dirs_<os>.cpp.
 BaseDirSources systemBaseDirSources();
 
 // Entries of a user-dirs.dirs text by their key (e.g. "XDG_MUSIC_DIR"), with
@@ -37,20 +58,20 @@ BaseDirSources systemBaseDirSources();
 // $HOME or absolute are skipped, as the format asks.
 std::map<std::string, std::string> parseUserDirs(std::string_view text, std::string_view home);
 
-class BaseDirs {
+class XdgBaseDirs final : public BaseDirs {
  public:
-  explicit BaseDirs(BaseDirSources sources);
+  explicit XdgBaseDirs(BaseDirSources sources);
 
-  std::optional<std::string> home() const { return home_; }
-  std::optional<std::string> cacheHome() const;   // $XDG_CACHE_HOME or ~/.cache
-  std::optional<std::string> configHome() const;  // $XDG_CONFIG_HOME or ~/.config
-  std::optional<std::string> dataHome() const;    // $XDG_DATA_HOME or ~/.local/share
-  std::optional<std::string> stateHome() const;   // $XDG_STATE_HOME or ~/.local/state
-  std::optional<std::string> runtimeDir() const;  // $XDG_RUNTIME_DIR only
-  std::optional<std::string> fontsDir() const;    // <data home>/fonts
-  std::string tempDir() const;                    // $TMPDIR or /tmp
+  std::optional<std::string> home() const override { return home_; }
+  std::optional<std::string> cacheHome() const override;   // $XDG_CACHE_HOME or ~/.cache
+  std::optional<std::string> configHome() const override;  // $XDG_CONFIG_HOME or ~/.config
+  std::optional<std::string> dataHome() const override;    // $XDG_DATA_HOME or ~/.local/share
+  std::optional<std::string> stateHome() const override;   // $XDG_STATE_HOME or ~/.local/state
+  std::optional<std::string> runtimeDir() const override;  // $XDG_RUNTIME_DIR only
+  std::optional<std::string> fontsDir() const override;    // <data home>/fonts
+  std::string tempDir() const override;                    // $TMPDIR or /tmp
   // From user-dirs.dirs; the desktop defaults to ~/Desktop.
-  std::optional<std::string> userDir(UserDir dir) const;
+  std::optional<std::string> userDir(UserDir dir) const override;
 
  private:
   // An XDG variable counts only when it holds an absolute path.

@@ -8,9 +8,9 @@
 
 namespace vorn::support {
 
-// Fills `out` from the kernel's random source in one request. Fails when the
-// request fails or comes back short; the error names the source and the
-// system error number.
+// Fills `out` from the system's random source in one request (each system
+// has its secure_random_<os>.cpp). Fails when the request fails or comes back
+// short; the error names the source and the system error number.
 std::expected<void, std::string> secureRandom(std::span<std::uint8_t> out);
 
 // The error text for a failed request with `errnoValue` as read after it.

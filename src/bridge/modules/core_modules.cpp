@@ -10,10 +10,7 @@
 #include "bridge/modules/window/webview.h"
 #include "bridge/modules/window/window.h"
 #include "config/app_config.h"
-
-#ifndef VORN_RESOURCE_DIR
-#define VORN_RESOURCE_DIR "/usr/local/share/vorn-desktop"
-#endif
+#include "shell/backend.h"
 
 namespace vorn::bridge {
 
@@ -34,15 +31,11 @@ AppIdentity identityOf(const config::AppConfig& config) {
 
 }  // namespace
 
-std::string_view resourceDirectory() {
-  return VORN_RESOURCE_DIR;
-}
-
 void registerCoreModules(ModuleRegistry& registry, ModuleContext context) {
   registry.add(
       makePathModule(context.shell, PathModuleSetup{.identifier = context.config.identifier,
-                                                    .resourceDir = std::string(resourceDirectory()),
-                                                    .baseDirs = {},
+                                                    .resourceDir = context.platform.resourceDir,
+                                                    .baseDirs = context.platform.baseDirs,
                                                     .currentDir = {}}));
   const WindowModuleSetup windows{context.shell, context.resources, context.prepareWebView};
   registry.add(makeWindowModule(windows));

@@ -9,7 +9,8 @@
 
 namespace vorn::shell {
 class Shell;
-}
+struct PlatformFacts;
+}  // namespace vorn::shell
 namespace vorn::config {
 struct AppConfig;
 }
@@ -19,6 +20,8 @@ namespace vorn::bridge {
 struct ModuleContext {
   shell::Shell& shell;
   const config::AppConfig& config;
+  // The system's names and folders, as the backend gives them.
+  const shell::PlatformFacts& platform;
   ResourceTables& resources;
   // Page listeners and the scripts that reach them.
   events::EventDelivery events;
@@ -27,8 +30,5 @@ struct ModuleContext {
 };
 
 void registerCoreModules(ModuleRegistry& registry, ModuleContext context);
-
-// The installed data folder of the program (the build's install prefix).
-std::string_view resourceDirectory();
 
 }  // namespace vorn::bridge

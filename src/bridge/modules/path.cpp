@@ -40,7 +40,7 @@ std::vector<CommandSpec> pathCommands(std::shared_ptr<const PathModuleSetup> set
       "resolve_directory", Runs::OnCaller,
       [setup](const CommandCall&, BaseDirectory directory,
               std::optional<std::string> path) -> Reply {
-        auto base = baseDirectoryPath(directory, *setup, setup->baseDirs());
+        auto base = baseDirectoryPath(directory, *setup, *setup->baseDirs());
         if (!base || !path) return toReply(std::move(base));
         if (directory == BaseDirectory::Resource) {
           return Json(paths::push(*base, paths::rewriteResourcePath(*path)));
@@ -151,9 +151,6 @@ std::expected<std::string, std::string> baseDirectoryPath(BaseDirectory director
 }
 
 std::unique_ptr<Module> makePathModule(shell::Shell& shell, PathModuleSetup setup) {
-  if (!setup.baseDirs) {
-    setup.baseDirs = [] { return support::BaseDirs(support::systemBaseDirSources()); };
-  }
   if (!setup.currentDir) {
     setup.currentDir = []() -> std::optional<std::string> {
       std::vector<char> buffer(4096);

@@ -50,7 +50,7 @@ struct PathModuleSetup {
   std::string identifier;   // names the App* folders
   std::string resourceDir;  // the program's installed data folder
   // Read per call, so a test (or a changed environment) is seen.
-  std::function<support::BaseDirs()> baseDirs;
+  std::function<std::unique_ptr<const support::BaseDirs>()> baseDirs;
   std::function<std::optional<std::string>()> currentDir;
 };
 

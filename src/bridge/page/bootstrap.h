@@ -9,6 +9,6 @@ namespace vorn::bridge {
 
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__KOVRA_CHANNEL__|fetch";
 
-std::string renderBootstrapScript(std::string_view bridgeKey);
+std::string renderBootstrapScript(std::string_view bridgeKey, std::string_view osName);
 
 }  // namespace vorn::bridge

@@ -1,17 +1,12 @@
 #include "bridge/page/init_scripts.h"
 
 #include "bridge/bridge_types.h"
-#include "bridge/page/platform_name.h"
 #include "bridge/page/script_value.h"
 #include "page_scripts.h"
 #include "shell/shell.h"
 
 namespace vorn::bridge {
 namespace {
-
-std::string platformValue() {
-  return scriptValue(Json(std::string(kPlatformName)));
-}
 
 std::string jsonStringLiteral(std::string_view text) {
   return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -46,9 +41,9 @@ std::string pathConstantsScript() {
   return text;
 }
 
-std::string withPlatform(std::string_view script) {
+std::string withPlatform(std::string_view script, std::string_view osName) {
   std::string text(script);
-  replaceAll(text, "__TEMPLATE_os_name__", platformValue());
+  replaceAll(text, "__TEMPLATE_os_name__", scriptValue(Json(std::string(osName))));
   return text;
 }
 
@@ -78,11 +73,11 @@ std::vector<shell::InitScript> assembleInitScripts(InitScriptInputs inputs) {
   add(initBundleScript(inputs.freezePrototype, inputs.pattern));
   add(wrapped(pathConstantsScript()));
   add(wrapped(scripts::unlisten));
-  add(wrapped(withPlatform(scripts::dragRegions)));
+  add(wrapped(withPlatform(scripts::dragRegions, inputs.osName)));
   add(wrapped(scripts::print));
   for (auto script : inputs.globalApiScripts) add(std::string(script));
   for (auto& own : inputs.ownScripts) list.push_back(std::move(own));
-  if (inputs.zoomHotkeys) add(withPlatform(scripts::zoomHotkeys));
+  if (inputs.zoomHotkeys) add(withPlatform(scripts::zoomHotkeys, inputs.osName));
   return list;
 }
 

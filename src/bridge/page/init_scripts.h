@@ -13,6 +13,7 @@ namespace vorn::bridge {
 
 struct InitScriptInputs {
   std::string_view bootstrapScript;  // rendered once at start-up
+  std::string_view osName;           // the short system name scripts branch on
   std::string_view windowLabel;
   std::string_view webviewLabel;
   bool freezePrototype = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/backend.h"
 #include "shell/shell.h"
 
 namespace vorn::shell::gtk {
@@ -22,5 +23,9 @@ struct GtkShellOptions {
 };
 
 std::unique_ptr<Shell> createGtkShell(ShellSettings settings, GtkShellOptions options = {});
+
+// The system facts this backend gives the program; test drivers that build
+// their own shell take them from here.
+PlatformFacts gtkPlatformFacts();
 
 }  // namespace vorn::shell::gtk

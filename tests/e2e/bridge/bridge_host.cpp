@@ -285,8 +285,9 @@ int main() {
   auto shell = shell::gtk::createGtkShell(std::move(settings), std::move(options));
 
   Recorder recorder;
-  bridge::Bridge bridge(
-      {*shell, *config, assets, capabilities, key, bridge::renderBootstrapScript(key)});
+  const auto osName = shell::gtk::gtkPlatformFacts().osName;
+  bridge::Bridge bridge({*shell, *config, assets, capabilities, key,
+                         bridge::renderBootstrapScript(key, osName), osName});
   bridge.modules().add(std::make_unique<TestModule>(*shell, bridge.channels(), recorder));
   bridge.modules().add(std::make_unique<RecordingModule>("window", recorder));
   bridge.modules().add(std::make_unique<RecordingModule>("webview", recorder));

@@ -5,12 +5,10 @@
 
 #include "app/startup.h"
 #include "config/testing/permissive_capability_set.h"
-#include "shell/gtk/gtk_shell.h"
+#include "shell/backend.h"
 
 int main() {
-  return vorn::app::runApplication(
-      [](vorn::shell::ShellSettings settings) {
-        return vorn::shell::gtk::createGtkShell(std::move(settings));
-      },
-      vorn::config::testing::buildPermissiveTestCapabilitySet);
+  auto backend = vorn::shell::createBackend();
+  return vorn::app::runApplication(*backend,
+                                   vorn::config::testing::buildPermissiveTestCapabilitySet);
 }

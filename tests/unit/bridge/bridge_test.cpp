@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "unit/bridge/test_support.h"
 
 namespace vorn::bridge {
@@ -52,7 +54,7 @@ class BridgeWiring : public ::testing::Test {
   std::expected<config::AppConfig, std::string> config = config::buildAppConfig();
   config::PackagedAssets assets = config::buildPackagedAssets();
   std::expected<config::CapabilitySet, std::string> capabilities = config::buildCapabilitySet();
-  Bridge bridge{{shell, *config, assets, *capabilities, kKey, "/*bootstrap*/"}};
+  Bridge bridge{{shell, *config, assets, *capabilities, kKey, "/*bootstrap*/", "macos"}};
   shell::WebViewSpec spec;
 };
 
@@ -61,6 +63,10 @@ TEST_F(BridgeWiring, PreparedWebViewHasTheWholeListAndBothChannels) {
   EXPECT_EQ(spec.initScripts[2].source, "/*bootstrap*/");
   EXPECT_EQ(spec.initScripts.back().source, "/*marker*/");
   EXPECT_EQ(spec.initScripts.size(), 10u + config->globalApiScripts.size());
+  // The system name the bridge was given reaches the scripts that branch on it.
+  EXPECT_TRUE(std::ranges::any_of(spec.initScripts, [](const shell::InitScript& script) {
+    return script.source.find(R"(JSON.parse('"macos"'))") != std::string::npos;
+  }));
   EXPECT_NE(scheme("kovra"), nullptr);
   EXPECT_NE(scheme("ipc"), nullptr);
   EXPECT_TRUE(spec.ipcHandler);

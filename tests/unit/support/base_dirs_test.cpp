@@ -39,22 +39,22 @@ BaseDirSources sources(std::map<std::string, std::string> env, std::optional<std
 }
 
 TEST(BaseDirs, HomeFallsBackToTheAccountAndIsOtherwiseUnknown) {
-  BaseDirs fromAccount(sources({{"HOME", ""}}, "/home/acct"));
+  XdgBaseDirs fromAccount(sources({{"HOME", ""}}, "/home/acct"));
   EXPECT_EQ(fromAccount.home(), "/home/acct");
   EXPECT_EQ(fromAccount.dataHome(), "/home/acct/.local/share");
 
-  BaseDirs none(sources({}, std::nullopt));
+  XdgBaseDirs none(sources({}, std::nullopt));
   EXPECT_EQ(none.home(), std::nullopt);
   EXPECT_EQ(none.configHome(), std::nullopt);
   EXPECT_EQ(none.userDir(UserDir::Desktop), std::nullopt);
   EXPECT_EQ(none.tempDir(), "/tmp");
   // An absolute XDG variable needs no home.
-  BaseDirs xdgOnly(sources({{"XDG_DATA_HOME", "/d/"}}, std::nullopt));
+  XdgBaseDirs xdgOnly(sources({{"XDG_DATA_HOME", "/d/"}}, std::nullopt));
   EXPECT_EQ(xdgOnly.fontsDir(), "/d/fonts");
 }
 
 TEST(BaseDirs, TheSystemSourcesReadThisProcess) {
-  BaseDirs dirs(systemBaseDirSources());
+  XdgBaseDirs dirs(systemBaseDirSources());
   const char* home = std::getenv("HOME");
   if (home && *home) {
     EXPECT_EQ(dirs.home(), std::string(home));

@@ -3,6 +3,7 @@
 #include "bridge/modules/app.h"
 #include "bridge/modules/core_modules.h"
 #include "config/app_config.h"
+#include "fakes/fake_platform_facts.h"
 #include "fakes/fake_shell.h"
 #include "unit/bridge/command_answer.h"
 
@@ -17,7 +18,7 @@ struct AppModuleTest : ::testing::Test {
     ASSERT_TRUE(built.has_value()) << built.error();
     config = std::move(*built);
     registerCoreModules(
-        registry, ModuleContext{shell, config, resources,
+        registry, ModuleContext{shell, config, platform, resources,
                                 events::EventDelivery(shell, listeners, PageScriptQueue(shell))});
   }
   testing::Answer call(std::string command, Json body = Json::object()) {
@@ -25,6 +26,7 @@ struct AppModuleTest : ::testing::Test {
   }
   testing::FakeShell shell;
   config::AppConfig config;
+  shell::PlatformFacts platform = testing::fakePlatformFacts();
   ResourceTables resources;
   events::ListenerRegistry listeners;
   ModuleRegistry registry;

@@ -8,6 +8,7 @@
 #include "bridge/modules/core_modules.h"
 #include "config/app_config.h"
 #include "config/capability_set.h"
+#include "fakes/fake_platform_facts.h"
 #include "fakes/fake_shell.h"
 
 namespace vorn::bridge {
@@ -20,11 +21,12 @@ Names builtCommands() {
   testing::FakeShell shell;
   auto config = config::buildAppConfig();
   EXPECT_TRUE(config.has_value());
+  const auto platform = testing::fakePlatformFacts();
   ResourceTables resources;
   events::ListenerRegistry listeners;
   ModuleRegistry registry;
   registerCoreModules(
-      registry, ModuleContext{shell, *config, resources,
+      registry, ModuleContext{shell, *config, platform, resources,
                               events::EventDelivery(shell, listeners, PageScriptQueue(shell))});
   Names out;
   for (const Module* module : registry.modules()) {

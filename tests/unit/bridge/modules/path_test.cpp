@@ -34,7 +34,7 @@ struct PathModuleTest : ::testing::Test {
     PathModuleSetup setup;
     setup.identifier = "app.vorn.desktop";
     setup.resourceDir = "/usr/share/vorn-desktop";
-    setup.baseDirs = [env] { return support::BaseDirs(fakeSystem(env)); };
+    setup.baseDirs = [env] { return std::make_unique<support::XdgBaseDirs>(fakeSystem(env)); };
     setup.currentDir = [] { return std::optional<std::string>("/work/cwd"); };
     registry.add(makePathModule(shell, std::move(setup)));
   }

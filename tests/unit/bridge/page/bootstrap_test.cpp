@@ -24,13 +24,14 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceWithoutRescanningTheReplacement) {
 
 TEST(Bootstrap, FillsEverySlotAndPlacesTheKeyAsAParsedValue) {
   const std::string key = "rX4w.<Q9%z:]a+Bc&0?$";
-  const std::string text = renderBootstrapScript(key);
+  const std::string text = renderBootstrapScript(key, "macos");
   for (const char* slot : {"__RAW_process_ipc_message_fn__", "__TEMPLATE_os_name__",
                            "__TEMPLATE_fetch_channel_data_command__", "__TEMPLATE_invoke_key__"}) {
     EXPECT_EQ(text.find(slot), std::string::npos) << slot;
   }
   EXPECT_NE(text.find("const invokeKey = JSON.parse('\"" + key + "\"');"), std::string::npos);
   EXPECT_NE(text.find(R"(JSON.parse('"plugin:__KOVRA_CHANNEL__|fetch"'))"), std::string::npos);
+  EXPECT_NE(text.find(R"(JSON.parse('"macos"'))"), std::string::npos);
   EXPECT_NE(text.find("const processIpcMessage = function processIpcMessage("), std::string::npos);
   // The key appears exactly once: in the closure constant, nowhere else.
   EXPECT_EQ(text.find(key), text.rfind(key));

@@ -61,6 +61,7 @@ InitScriptInputs mainWindowInputs() {
   static const std::vector<std::string_view> globalApi{"window.__KOVRA__ = {};"};
   InitScriptInputs inputs;
   inputs.bootstrapScript = "/*bootstrap*/";
+  inputs.osName = "linux";
   inputs.windowLabel = "main";
   inputs.webviewLabel = "main";
   inputs.globalApiScripts = globalApi;

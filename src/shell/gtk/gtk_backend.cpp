@@ -1,0 +1,39 @@
+// The GTK backend as the program picks it: createBackend() of this build.
+
+#include "shell/backend.h"
+#include "shell/gtk/gtk_shell.h"
+#include "support/system_name.h"
+
+namespace vorn::shell {
+namespace {
+
+class GtkBackend final : public Backend {
+ public:
+  const PlatformFacts& facts() const override { return facts_; }
+  std::unique_ptr<Shell> createShell(ShellSettings settings) override {
+    return gtk::createGtkShell(std::move(settings));
+  }
+
+ private:
+  PlatformFacts facts_ = gtk::gtkPlatformFacts();
+};
+
+}  // namespace
+
+namespace gtk {
+
+PlatformFacts gtkPlatformFacts() {
+  return PlatformFacts{
+      .osName = std::string(support::systemName()),
+      .resourceDir = VORN_RESOURCE_DIR,
+      .baseDirs = support::systemBaseDirs,
+  };
+}
+
+}  // namespace gtk
+
+std::unique_ptr<Backend> createBackend() {
+  return std::make_unique<GtkBackend>();
+}
+
+}  // namespace vorn::shell
