@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan build-package build-fuzz package unit e2e asan package-test fuzz bench-startup demo clean format
+.PHONY: run test deps build build-ci build-asan build-package build-fuzz package unit e2e asan package-test fuzz bench-startup demo clean format
 
 # Seconds each fuzz target runs under `make fuzz`; `make test` gives each 3.
 FUZZ_SECONDS ?= 60
@@ -12,6 +12,11 @@ deps:
 build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
+
+# The release build as `make test` checks it: warnings are errors.
+build-ci: deps
+	@cmake --preset ci >/dev/null
+	@cmake --build --preset ci -j $(JOBS)
 
 build-asan: deps
 	@cmake --preset asan >/dev/null
@@ -46,9 +51,9 @@ package-test: build-package
 asan: build-asan
 	@ctest --preset asan -L unit -j $(JOBS)
 
-test: build build-asan build-package
-	@ctest --preset release -L unit -j $(JOBS)
-	@ctest --preset release -L e2e
+test: build-ci build-asan build-package
+	@ctest --preset ci -L unit -j $(JOBS)
+	@ctest --preset ci -L e2e
 	@ctest --preset asan -L unit -j $(JOBS)
 	@ctest --preset package -L package
 	@$(MAKE) --no-print-directory build-fuzz

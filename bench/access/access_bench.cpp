@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "bridge/access/access_check.h"
+#include "build_config.h"
 
 namespace {
 

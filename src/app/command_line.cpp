@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/desktop_address.h"
+#include "build_config.h"
 #include "config/app_config.h"
 
 namespace vorn::app {

@@ -14,6 +14,7 @@
 #include "bridge/dispatch/shell_error_text.h"
 #include "bridge/modules/core_modules.h"
 #include "bridge/page/bootstrap.h"
+#include "build_config.h"
 #include "shell/menu/default_menu.h"
 
 namespace vorn::app {

@@ -1,5 +1,6 @@
 #include "config/app_config.h"
 
+#include "build_config.h"
 #include "config/default_icon.h"
 #include "global_api_script.h"
 
@@ -8,7 +9,7 @@ namespace vorn::config {
 namespace {
 
 constexpr std::string_view kProductName = "VORN";
-constexpr std::string_view kVersion = VORN_PACKAGE_VERSION;
+constexpr std::string_view kVersion = VORN_VERSION;
 constexpr std::string_view kIdentifier = "app.vorn.desktop";
 constexpr std::string_view kAuthors = "VORN";
 constexpr std::string_view kDescription = "VORN desktop shell (Kovra WebView of the VORN cloud UI)";

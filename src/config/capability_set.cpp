@@ -2,13 +2,10 @@
 
 #include <utility>
 
+#include "build_config.h"
 #include "support/glob/label_glob.h"
 #include "support/url/url.h"
 #include "support/url/url_pattern.h"
-
-#ifndef VORN_CLOUD_HOST
-#error "VORN_CLOUD_HOST must name the cloud host"
-#endif
 
 namespace vorn::config {
 

@@ -14,4 +14,4 @@ add_custom_command(
 target_sources(vorn_config PRIVATE ${packaged_asset_table})
 
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
-target_link_libraries(vorn_config PUBLIC PkgConfig::BROTLIDEC vorn_shell)
+target_link_libraries(vorn_config PUBLIC PkgConfig::BROTLIDEC)

@@ -8,11 +8,8 @@
 #include "bridge/dispatch/shell_error_text.h"
 #include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/dispatch/value_forms.h"
+#include "build_config.h"
 #include "shell/shell.h"
-
-#ifndef VORN_BUNDLE_TYPE
-#define VORN_BUNDLE_TYPE ""
-#endif
 
 namespace vorn::bridge {
 

@@ -1,5 +1,6 @@
 // The GTK backend as the program picks it: createBackend() of this build.
 
+#include "build_config.h"
 #include "shell/backend.h"
 #include "shell/gtk/gtk_shell.h"
 #include "support/system_name.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "config/testing/permissive_capability_set.h"
 #include "support/url/url.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
+
 namespace vorn::bridge {
 namespace {
 
