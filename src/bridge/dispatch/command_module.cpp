@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "bridge/dispatch/ui_hand_off.h"
 #include "shell/shell.h"
 
 namespace vorn::bridge {
@@ -27,11 +28,23 @@ bool CommandModule::handle(CommandCall& call) {
   auto it = commands_.find(call.command);
   if (it == commands_.end()) return false;
   std::shared_ptr<const CommandSpec> command = it->second;
-  if (command->runs == Runs::OnCaller) {
-    runAndAnswer(*command, call);
-    return true;
+  switch (command->runs) {
+    case Runs::OnCaller:
+      runAndAnswer(*command, call);
+      break;
+    case Runs::OnUi:
+      // A task of its own even on the UI thread: a command may close the web
+      // view whose request is being dispatched.
+      if (!shell_.loopRunning()) {
+        call.responder.respond(fail(std::string(kEventLoopClosed)));
+        break;
+      }
+      shell_.postToUi([command, call = std::move(call)] { runAndAnswer(*command, call); });
+      break;
+    case Runs::OnWorker:
+      shell_.postToWorker([command, call = std::move(call)] { runAndAnswer(*command, call); });
+      break;
   }
-  shell_.postToWorker([command, call = std::move(call)] { runAndAnswer(*command, call); });
   return true;
 }
 

@@ -31,7 +31,8 @@ using Reply = std::expected<Json, std::string>;
 
 enum class Runs {
   OnCaller,  // quick: answers on the dispatching thread
-  OnWorker,  // changes state or waits for the UI: runs on the worker pool
+  OnUi,      // acts on windows or web views: a UI task of its own, after the dispatch
+  OnWorker,  // slow or waits for something: runs on the worker pool
 };
 
 struct CommandSpec {

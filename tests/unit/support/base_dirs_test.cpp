@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "support/base_dirs.h"
@@ -53,14 +59,55 @@ TEST(BaseDirs, HomeFallsBackToTheAccountAndIsOtherwiseUnknown) {
   EXPECT_EQ(xdgOnly.fontsDir(), "/d/fonts");
 }
 
-TEST(BaseDirs, TheSystemSourcesReadThisProcess) {
-  XdgBaseDirs dirs(systemBaseDirSources());
-  const char* home = std::getenv("HOME");
-  if (home && *home) {
-    EXPECT_EQ(dirs.home(), std::string(home));
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+ public:
+  ~ScopedEnv() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
   }
-  EXPECT_TRUE(dirs.home().has_value());
-  EXPECT_FALSE(dirs.tempDir().empty());
+  void set(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(BaseDirs, TheSystemFoldersReadThisProcessEnvironmentAndFiles) {
+  const auto config =
+      std::filesystem::temp_directory_path() / ("vorn-base-dirs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"/srv/music-probe\"\n";
+  ScopedEnv env;
+  env.set("HOME", "/home/probe");
+  env.set("XDG_CONFIG_HOME", config.string());
+  env.set("TMPDIR", "/var/tmp-probe/");
+
+  const auto dirs = systemBaseDirs();
+  EXPECT_EQ(dirs->home(), "/home/probe");
+  EXPECT_EQ(dirs->configHome(), config.string());
+  EXPECT_EQ(dirs->cacheHome(), "/home/probe/.cache");
+  EXPECT_EQ(dirs->tempDir(), "/var/tmp-probe");
+  EXPECT_EQ(dirs->userDir(UserDir::Music), "/srv/music-probe");
+  EXPECT_EQ(dirs->userDir(UserDir::Videos), std::nullopt);
+  std::filesystem::remove_all(config);
+}
+
+TEST(BaseDirs, WithoutHomeTheSystemSourcesAskTheUserDatabase) {
+  ScopedEnv env;
+  env.set("HOME", "");
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  XdgBaseDirs dirs(systemBaseDirSources());
+  EXPECT_EQ(dirs.home(), std::string(entry->pw_dir));
 }
 
 }  // namespace

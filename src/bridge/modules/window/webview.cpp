@@ -5,7 +5,6 @@
 
 #include "bridge/dispatch/command_module.h"
 #include "bridge/dispatch/shell_error_text.h"
-#include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/dispatch/value_forms.h"
 #include "bridge/modules/window/window_command.h"
 #include "bridge/modules/window/window_creation.h"
@@ -116,26 +115,19 @@ void addSetters(std::vector<CommandSpec>& out, shell::Shell& shell) {
 
 void addCreation(std::vector<CommandSpec>& out, shell::Shell& shell, PrepareWebView prepare) {
   shell::Shell* ui = &shell;
-  auto finish = [](std::expected<std::expected<void, std::string>, std::string> created) -> Reply {
+  auto finish = [](std::expected<void, std::string> created) -> Reply {
     if (!created) return std::unexpected(std::move(created.error()));
-    if (!*created) return std::unexpected(std::move(created->error()));
     return done();
   };
   out.push_back(declare(
-      "create_webview", Runs::OnWorker,
-      [ui, prepare, finish](const CommandCall&, std::string windowLabel,
-                            WebViewCreation record) -> Reply {
-        return finish(runOnUiFor(*ui, [ui, prepare, windowLabel, record = std::move(record)] {
-          return spawnWebView(*ui, windowLabel, record, prepare);
-        }));
-      },
+      "create_webview", Runs::OnUi,
+      [ui, prepare, finish](const CommandCall&, std::string windowLabel, WebViewCreation record)
+          -> Reply { return finish(spawnWebView(*ui, windowLabel, record, prepare)); },
       args::required<std::string>("windowLabel"), args::required<WebViewCreation>("options")));
   out.push_back(declare(
-      "create_webview_window", Runs::OnWorker,
+      "create_webview_window", Runs::OnUi,
       [ui, prepare, finish](const CommandCall&, WindowCreation record) -> Reply {
-        return finish(runOnUiFor(*ui, [ui, prepare, record = std::move(record)] {
-          return spawnWindow(*ui, record, true, prepare);
-        }));
+        return finish(spawnWindow(*ui, record, true, prepare));
       },
       args::required<WindowCreation>("options")));
 }

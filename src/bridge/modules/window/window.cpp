@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bridge/dispatch/command_module.h"
-#include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/dispatch/value_forms.h"
 #include "bridge/modules/window/window_command.h"
 #include "bridge/modules/window/window_creation.h"
@@ -314,13 +313,10 @@ std::unique_ptr<Module> makeWindowModule(WindowModuleSetup setup) {
 
   shell::Shell* ui = &setup.shell;
   commands.push_back(declare(
-      "create", Runs::OnWorker,
+      "create", Runs::OnUi,
       [ui, prepare = setup.prepareWebView](const CommandCall&, WindowCreation record) -> Reply {
-        auto created = runOnUiFor(*ui, [ui, record = std::move(record), prepare] {
-          return spawnWindow(*ui, record, false, prepare);
-        });
+        auto created = spawnWindow(*ui, record, false, prepare);
         if (!created) return std::unexpected(std::move(created.error()));
-        if (!*created) return std::unexpected(std::move(created->error()));
         return done();
       },
       args::required<WindowCreation>("options")));

@@ -1,7 +1,6 @@
 #pragma once
 // Declaring commands that act on one window or web view: each takes the
-// optional `label` first, then its own arguments, and runs on a worker that
-// hands the work to the UI thread.
+// optional `label` first, then its own arguments, and runs as a UI task.
 
 #include <optional>
 #include <string>
@@ -17,7 +16,7 @@ template <typename Fn, typename... Specs>
 CommandSpec windowCommand(shell::Shell& shell, std::string name, Fn fn, Specs... specs) {
   shell::Shell* ui = &shell;
   return declare(
-      std::move(name), Runs::OnWorker,
+      std::move(name), Runs::OnUi,
       [ui, fn](const CommandCall& call, std::optional<std::string> label, auto... values) -> Reply {
         return onWindow(
             *ui, call, std::move(label),
@@ -31,7 +30,7 @@ template <typename Fn, typename... Specs>
 CommandSpec webviewCommand(shell::Shell& shell, std::string name, Fn fn, Specs... specs) {
   shell::Shell* ui = &shell;
   return declare(
-      std::move(name), Runs::OnWorker,
+      std::move(name), Runs::OnUi,
       [ui, fn](const CommandCall& call, std::optional<std::string> label, auto... values) -> Reply {
         return onWebView(
             *ui, call, std::move(label),

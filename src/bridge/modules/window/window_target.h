@@ -22,9 +22,10 @@ shell::Window* resolveWindow(shell::Shell& shell, std::string_view callerWebView
 shell::WebView* resolveWebView(shell::Shell& shell, std::string_view callerWebView,
                                const std::optional<std::string>& label);
 
-// From a worker: looks the target up on the UI thread and runs `work` there,
-// waiting for it without holding a lock. Fails with "window not found" /
-// "webview not found", or with "the event loop has been closed".
+// Looks the target up on the UI thread and runs `work` there: at once on the
+// UI thread; from a worker by handing it over and waiting without holding a
+// lock. Fails with "window not found" / "webview not found", or with "the
+// event loop has been closed".
 Reply onWindow(shell::Shell& shell, const CommandCall& call, std::optional<std::string> label,
                std::function<Reply(shell::Window&)> work);
 Reply onWebView(shell::Shell& shell, const CommandCall& call, std::optional<std::string> label,

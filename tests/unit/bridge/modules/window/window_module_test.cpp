@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include "bridge/dispatch/image_resource.h"
 #include "bridge/modules/window/window.h"
@@ -55,34 +56,34 @@ TEST_F(WindowModuleTest, EndedEventLoopAnswersWithTheClosedText) {
   EXPECT_EQ(answer.value, "the event loop has been closed");
 }
 
-TEST_F(WindowModuleTest, WorkIsHandedToTheUiThreadFromAWorker) {
-  // Tasks queue instead of running inline: the command must post its UI work
-  // and wait for it, so the answer comes only once the "UI" drains the queue.
+TEST_F(WindowModuleTest, WorkRunsAsAUiTaskOfItsOwnWithoutAWorker) {
+  // Tasks queue instead of running inline: the command must not act inside
+  // the dispatch, which may come from the web view it closes, and must need
+  // no worker to get its answer.
   shell.runInline = false;
-  shell.uiThread = false;
-  CommandCall call;
-  call.request.cmd = "plugin:window|set_title";
-  call.request.body = Json{{"value", "from a worker"}};
-  call.request.webviewLabel = "main";
-  call.module = "window";
-  call.command = "set_title";
-  std::atomic<bool> answered = false;
-  call.responder = Responder([&](BridgeResponse) { answered = true; });
-  ASSERT_TRUE(module->handle(call));
-  EXPECT_FALSE(answered);
-  // A worker thread runs the command and waits in it for its UI task, which
-  // this thread, the UI thread, runs.
-  auto takeTasks = [&](void (testing::FakeShell::*drain)()) {
-    for (int i = 0; i < 2000 && !answered; ++i) {
-      (shell.*drain)();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  };
-  std::thread worker(takeTasks, &testing::FakeShell::drainWorkers);
-  takeTasks(&testing::FakeShell::drainUi);
-  worker.join();
-  EXPECT_TRUE(answered);
-  EXPECT_EQ(main().title(), "from a worker");
+  for (const auto& [command, body] : std::vector<std::pair<std::string, Json>>{
+           {"set_title", {{"value", "from the queue"}}},
+           {"create", {{"options", {{"label", "third"}}}}},
+       }) {
+    SCOPED_TRACE(command);
+    CommandCall call;
+    call.request.cmd = "plugin:window|" + command;
+    call.request.body = body;
+    call.request.webviewLabel = "main";
+    call.module = "window";
+    call.command = command;
+    auto answer = std::make_shared<Answer>();
+    call.responder = testing::recordInto(answer);
+    ASSERT_TRUE(module->handle(call));
+    EXPECT_EQ(answer->count, 0);
+    shell.drainWorkers();
+    EXPECT_EQ(answer->count, 0);
+    shell.drainUi();
+    EXPECT_EQ(answer->count, 1);
+    EXPECT_TRUE(answer->ok) << answer->value;
+  }
+  EXPECT_EQ(main().title(), "from the queue");
+  EXPECT_NE(shell.window("third"), nullptr);
 }
 
 TEST_F(WindowModuleTest, MissingValueFailsBeforeAnyWindowIsTouched) {
