@@ -134,6 +134,37 @@
       await ask('image.rgba', async () => Array.from(await image.rgba()));
       await ask('image.close', () => image.close());
     },
+    async menuBar() {
+      const menu = kovra.menu;
+      const picked = (id) => event('menu', `picked ${id}`);
+      const bar = await ask('Menu.new', () =>
+        menu.Menu.new({
+          items: [
+            {
+              text: 'Playground',
+              items: [
+                { id: 'hello', text: 'Say hello', accelerator: 'CmdOrCtrl+Shift+H', action: picked },
+                { id: 'watching', text: 'Log window events', checked: watching, action: toggleWatching },
+                { id: 'home', text: 'Home', icon: menu.NativeIcon.Home, action: picked },
+                { item: 'Separator' },
+                { text: 'More', items: [{ id: 'nested', text: 'Nested item', action: picked }] },
+                { item: 'CloseWindow' },
+              ],
+            },
+            {
+              text: 'Edit',
+              items: [{ item: 'Undo' }, { item: 'Redo' }, { item: 'Separator' }, { item: 'Cut' }, { item: 'Copy' },
+                      { item: 'Paste' }, { item: 'SelectAll' }],
+            },
+          ],
+        }),
+      );
+      if (bar) await ask('setAsWindowMenu (answers the menu it replaced)', () => bar.setAsWindowMenu());
+    },
+    async defaultMenuBar() {
+      const bar = await ask('Menu.default', () => kovra.menu.Menu.default());
+      if (bar) await ask('setAsWindowMenu', () => bar.setAsWindowMenu());
+    },
     clearLog() {
       logList.replaceChildren();
     },
@@ -146,7 +177,9 @@
 
   // Window events: registered while the box is ticked.
   let stopWatching = null;
+  let watching = true;
   async function watch(on) {
+    watching = on;
     if (stopWatching) {
       const stop = stopWatching;
       stopWatching = null;
@@ -163,6 +196,30 @@
     });
   }
   document.getElementById('watch').addEventListener('change', (e) => watch(e.target.checked));
+  // The check item of the page's menu bar: the box follows it.
+  async function toggleWatching() {
+    const box = document.getElementById('watch');
+    box.checked = !watching;
+    event('menu', `window events ${box.checked ? 'logged' : 'not logged'}`);
+    await watch(box.checked);
+  }
+
+  // A context menu made once and shown at the mouse where the page is right-clicked.
+  let contextMenu = null;
+  document.getElementById('context-area').addEventListener('contextmenu', async (e) => {
+    e.preventDefault();
+    contextMenu ??= await ask('Menu.new (context)', () =>
+      kovra.menu.Menu.new({
+        items: [
+          { id: 'copy-time', text: 'Log the time', action: () => event('context', new Date().toLocaleTimeString()) },
+          { id: 'size', text: 'Log the window size', action: () => actions.windowState() },
+          { item: 'Separator' },
+          { item: 'SelectAll' },
+        ],
+      }),
+    );
+    if (contextMenu) await ask('popup', () => contextMenu.popup());
+  });
 
   // Close requests: no listener lets the window close; a listener that calls
   // preventDefault holds it; one that does not makes the page destroy the

@@ -8,6 +8,7 @@ import * as core from './core';
 import * as dpi from './dpi';
 import * as event from './event';
 import * as image from './image';
+import * as menu from './menu';
 import * as mocks from './mocks';
 import * as path from './path';
 import * as tray from './tray';
@@ -21,6 +22,7 @@ export interface KovraApi {
   dpi: typeof dpi;
   event: typeof event;
   image: typeof image;
+  menu: typeof menu;
   mocks: typeof mocks;
   path: typeof path;
   tray: typeof tray;
@@ -42,6 +44,7 @@ export const api: KovraApi = {
   dpi: { ...dpi },
   event: { ...event },
   image: { ...image },
+  menu: { ...menu },
   mocks: { ...mocks },
   path: { ...path },
   tray: { ...tray },

@@ -43,4 +43,24 @@ async function makeWindow(): Promise<void> {
   console.log(name, base, window.__KOVRA_IIFE__ === kovra);
 }
 
-void Promise.all([describeWindow(), watch(), paths(), makeWindow()]);
+async function menus(): Promise<void> {
+  const { Menu, MenuItem, NativeIcon, PredefinedMenuItem, itemFromKind } = kovra.menu;
+  const save = await MenuItem.new({ text: 'Save', accelerator: 'CmdOrCtrl+S', action: (id) => console.log(id) });
+  const bar = await Menu.new({
+    items: [
+      { text: 'File', items: [save, { item: 'Separator' }, { text: 'Home', icon: NativeIcon.Home }] },
+      { text: 'View', items: [{ text: 'Wrap lines', checked: true }, { item: { About: { version: '1.0' } } }] },
+    ],
+  });
+  const previous: InstanceType<typeof Menu> | null = await bar.setAsWindowMenu();
+  await bar.append(await PredefinedMenuItem.new({ item: 'Quit' }));
+  for (const item of await bar.items()) {
+    if (item.kind === 'Submenu') await item.setEnabled(true);
+  }
+  const mark = itemFromKind([1, 'mark', 'Check']);
+  if (mark.kind === 'Check') await mark.setChecked(!(await mark.isChecked()));
+  await bar.popup(new kovra.dpi.LogicalPosition(10, 20), kovra.window.getCurrentWindow());
+  console.log(previous?.id);
+}
+
+void Promise.all([describeWindow(), watch(), paths(), makeWindow(), menus()]);

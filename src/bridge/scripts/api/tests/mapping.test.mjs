@@ -6,13 +6,21 @@ import { installPage, shell } from './fake_internals.mjs';
 import { api } from '../index.ts';
 
 installPage();
-const { app, core, dpi, event, image, path, tray, webview, webviewWindow, window: win } = api;
+const { app, core, dpi, event, image, menu, path, tray, webview, webviewWindow, window: win } = api;
 
 const w = new win.Window('w1', { skip: true });
 const wv = new webview.Webview(w, 'v1', { skip: true });
 const ww = new webviewWindow.WebviewWindow('ww1', { skip: true });
 const img = new image.Image(42);
 const icon = new tray.TrayIcon(8, 'tray-1');
+const bar = new menu.Menu(16, 'm1');
+const sub = new menu.Submenu(15, 's1');
+const plain = new menu.MenuItem(11, 'i1');
+const checked = new menu.CheckMenuItem(12, 'c1');
+const iconItem = new menu.IconMenuItem(13, 'n1');
+const predefined = new menu.PredefinedMenuItem(14, 'p1');
+const pixels = { rgba: [1, 2, 3, 4], width: 1, height: 1 };
+const isItem = (cls, rid, id) => (v) => v instanceof cls && v.rid === rid && v.id === id;
 const sized = { width: 3, height: 4 };
 const placed = { x: -1, y: 2 };
 const monitor = { name: 'M', size: sized, position: placed, workArea: { position: placed, size: sized }, scaleFactor: 2 };
@@ -208,6 +216,94 @@ const rows = [
   ['WebviewWindow.once', () => ww.once('a', () => {}), [['plugin:event|listen', { event: 'a', target: { kind: 'WebviewWindow', label: 'ww1' }, handler: '<callback>' }]], (v) => typeof v === 'function'],
   ['Window.emit', () => w.emit('a', 2), [['plugin:event|emit', { event: 'a', payload: 2 }, null]], isUndefined],
   ['Window.emitTo', () => w.emitTo('x', 'a', 2), [['plugin:event|emit_to', { target: { kind: 'AnyLabel', label: 'x' }, event: 'a', payload: 2 }, null]], isUndefined],
+
+  ['Menu.new', () => menu.Menu.new(), [['plugin:menu|new', { kind: 'Menu', options: {}, handler: '<channel>' }, [1, 'm']]], isItem(menu.Menu, 1, 'm')],
+  ['Menu.new with items', () => menu.Menu.new({ id: 'bar', items: [
+    { item: 'Separator' },
+    { text: 'A', action: () => {} },
+    checked,
+    [13, 'Icon'],
+    { text: 'S', icon: img, items: [{ text: 'B', checked: true, accelerator: 'Ctrl+B', action: () => {} }, plain] },
+    { text: 'I', icon: menu.NativeIcon.Add, enabled: false },
+    { item: { About: { name: 'VORN', authors: ['a'], icon: img } } },
+    { item: { About: null }, text: 'About' },
+  ] }), [['plugin:menu|new', { kind: 'Menu', options: { id: 'bar', items: [
+    { item: 'Separator' },
+    { text: 'A', handler: '<channel>' },
+    [12, 'Check'],
+    [13, 'Icon'],
+    { text: 'S', icon: 42, items: [{ text: 'B', checked: true, accelerator: 'Ctrl+B', handler: '<channel>' }, [11, 'MenuItem']] },
+    { text: 'I', icon: 'Add', enabled: false },
+    { item: { About: { name: 'VORN', authors: ['a'], icon: 42 } } },
+    { item: { About: null }, text: 'About' },
+  ] }, handler: '<channel>' }, [2, 'bar']]], isItem(menu.Menu, 2, 'bar')],
+  ['Menu.default', () => menu.Menu.default(), [['plugin:menu|create_default', {}, [3, '7']]], isItem(menu.Menu, 3, '7')],
+  ['Submenu.new', () => menu.Submenu.new({ text: 'S', enabled: true, icon: pixels, items: [plain] }), [['plugin:menu|new', { kind: 'Submenu', options: { text: 'S', enabled: true, icon: pixels, items: [[11, 'MenuItem']] }, handler: '<channel>' }, [4, '8']]], isItem(menu.Submenu, 4, '8')],
+  ['MenuItem.new', () => menu.MenuItem.new({ id: 'x', text: 'T', enabled: false, accelerator: 'CmdOrCtrl+K', action: () => {} }), [['plugin:menu|new', { kind: 'MenuItem', options: { id: 'x', text: 'T', enabled: false, accelerator: 'CmdOrCtrl+K' }, handler: '<channel>' }, [5, 'x']]], isItem(menu.MenuItem, 5, 'x')],
+  ['CheckMenuItem.new', () => menu.CheckMenuItem.new({ text: 'C', checked: true }), [['plugin:menu|new', { kind: 'Check', options: { text: 'C', checked: true }, handler: '<channel>' }, [6, '9']]], isItem(menu.CheckMenuItem, 6, '9')],
+  ['IconMenuItem.new image', () => menu.IconMenuItem.new({ text: 'N', icon: img }), [['plugin:menu|new', { kind: 'Icon', options: { text: 'N', icon: 42 }, handler: '<channel>' }, [7, '10']]], isItem(menu.IconMenuItem, 7, '10')],
+  ['IconMenuItem.new native', () => menu.IconMenuItem.new({ text: 'N', icon: menu.NativeIcon.UserGuest }), [['plugin:menu|new', { kind: 'Icon', options: { text: 'N', icon: 'UserGuest' }, handler: '<channel>' }, [7, '10']]], isItem(menu.IconMenuItem, 7, '10')],
+  ['PredefinedMenuItem.new', () => menu.PredefinedMenuItem.new({ item: 'Copy', text: 'Copy it' }), [['plugin:menu|new', { kind: 'Predefined', options: { item: 'Copy', text: 'Copy it' }, handler: '<channel>' }, [8, '11']]], isItem(menu.PredefinedMenuItem, 8, '11')],
+  ['PredefinedMenuItem.new About', () => menu.PredefinedMenuItem.new({ item: { About: { version: '1', icon: pixels } } }), [['plugin:menu|new', { kind: 'Predefined', options: { item: { About: { version: '1', icon: pixels } } }, handler: '<channel>' }, [8, '11']]], isItem(menu.PredefinedMenuItem, 8, '11')],
+  ['Menu.setAsAppMenu', () => bar.setAsAppMenu(), [['plugin:menu|set_as_app_menu', { rid: 16, kind: 'Menu' }, [3, '1']]], isItem(menu.Menu, 3, '1')],
+  ['Menu.setAsAppMenu first', () => bar.setAsAppMenu(), [['plugin:menu|set_as_app_menu', { rid: 16, kind: 'Menu' }, null]], isNull],
+  ['Menu.setAsWindowMenu', () => bar.setAsWindowMenu(), [['plugin:menu|set_as_window_menu', { rid: 16, kind: 'Menu', window: null }, null]], isNull],
+  ['Menu.setAsWindowMenu window', () => bar.setAsWindowMenu(w), [['plugin:menu|set_as_window_menu', { rid: 16, kind: 'Menu', window: 'w1' }, [3, '1']]], isItem(menu.Menu, 3, '1')],
+  ['Menu.close', () => bar.close(), [['plugin:resources|close', { rid: 16 }, null]], isUndefined],
+
+  // Containers: the same commands for a menu and a submenu.
+  ...[[bar, 'Menu', 16], [sub, 'Submenu', 15]].flatMap(([container, kind, rid]) => [
+    ['append', () => container.append({ text: 'A', action: () => {} }), { items: [{ text: 'A', handler: '<channel>' }] }, null, isUndefined],
+    ['append list', () => container.append([plain, { item: 'Separator' }]), { items: [[11, 'MenuItem'], { item: 'Separator' }] }, null, isUndefined],
+    ['append reference', () => container.append([12, 'Check']), { items: [[12, 'Check']] }, null, isUndefined],
+    ['prepend', () => container.prepend([checked, iconItem]), { items: [[12, 'Check'], [13, 'Icon']] }, null, isUndefined],
+    ['insert', () => container.insert(predefined, 2), { items: [[14, 'Predefined']], position: 2 }, null, isUndefined],
+    ['remove', () => container.remove(plain), { item: [11, 'MenuItem'] }, null, isUndefined],
+    ['removeAt', () => container.removeAt(0), { position: 0 }, [11, 'i1', 'MenuItem'], isItem(menu.MenuItem, 11, 'i1')],
+    ['removeAt none', () => container.removeAt(9), { position: 9 }, null, isNull],
+    ['items', () => container.items(), {}, [[11, 'i1', 'MenuItem'], [12, 'c1', 'Check'], [13, 'n1', 'Icon'], [14, 'p1', 'Predefined'], [15, 's1', 'Submenu']],
+      (v) => [isItem(menu.MenuItem, 11, 'i1'), isItem(menu.CheckMenuItem, 12, 'c1'), isItem(menu.IconMenuItem, 13, 'n1'),
+        isItem(menu.PredefinedMenuItem, 14, 'p1'), isItem(menu.Submenu, 15, 's1')].every((is, i) => is(v[i])) && v.length === 5],
+    ['get', () => container.get('c1'), { id: 'c1' }, [12, 'c1', 'Check'], isItem(menu.CheckMenuItem, 12, 'c1')],
+    ['get none', () => container.get('zz'), { id: 'zz' }, null, isNull],
+    ['popup', () => container.popup(), { at: null, window: null }, null, isUndefined],
+    ['popup at', () => container.popup(new dpi.LogicalPosition(1.5, 2), w), { at: { Logical: { x: 1.5, y: 2 } }, window: 'w1' }, null, isUndefined],
+    ['popup physical', () => container.popup(new dpi.Position(new dpi.PhysicalPosition(3, 4)), 'other'), { at: { Physical: { x: 3, y: 4 } }, window: 'other' }, null, isUndefined],
+  ].map(([method, call, args, answer, check]) => {
+    const command = method.split(' ')[0].replace(/[A-Z]/g, (c) => `_${c.toLowerCase()}`);
+    return [`${kind}.${method}`, call, [[`plugin:menu|${command}`, { rid, kind, ...args }, answer]], check];
+  })),
+
+  // Item methods: the item's rid and kind, and the setter's argument by its name.
+  ...[
+    ...[[sub, 15, 'Submenu'], [plain, 11, 'MenuItem'], [checked, 12, 'Check'], [iconItem, 13, 'Icon'], [predefined, 14, 'Predefined']]
+      .flatMap(([item, rid, kind]) => [
+        [item, rid, kind, 'text', [], 'text', {}, 'T', (v) => v === 'T'],
+        [item, rid, kind, 'setText', ['U'], 'set_text', { text: 'U' }, null, isUndefined],
+      ]),
+    ...[[sub, 15, 'Submenu'], [plain, 11, 'MenuItem'], [checked, 12, 'Check'], [iconItem, 13, 'Icon']]
+      .flatMap(([item, rid, kind]) => [
+        [item, rid, kind, 'isEnabled', [], 'is_enabled', {}, false, (v) => v === false],
+        [item, rid, kind, 'setEnabled', [false], 'set_enabled', { enabled: false }, null, isUndefined],
+      ]),
+    ...[[plain, 11, 'MenuItem'], [checked, 12, 'Check'], [iconItem, 13, 'Icon']]
+      .flatMap(([item, rid, kind]) => [
+        [item, rid, kind, 'setAccelerator', ['Shift+Alt+F5'], 'set_accelerator', { accelerator: 'Shift+Alt+F5' }, null, isUndefined],
+        [item, rid, kind, 'setAccelerator', [], 'set_accelerator', { accelerator: null }, null, isUndefined],
+      ]),
+    ...[[sub, 15, 'Submenu'], [iconItem, 13, 'Icon']].flatMap(([item, rid, kind]) => [
+      [item, rid, kind, 'setIcon', [menu.NativeIcon.Folder], 'set_icon', { icon: 'Folder' }, null, isUndefined],
+      [item, rid, kind, 'setIcon', [img], 'set_icon', { icon: 42 }, null, isUndefined],
+      [item, rid, kind, 'setIcon', [pixels], 'set_icon', { icon: pixels }, null, isUndefined],
+      [item, rid, kind, 'setIcon', [null], 'set_icon', { icon: null }, null, isUndefined],
+    ]),
+    [checked, 12, 'Check', 'isChecked', [], 'is_checked', {}, true, (v) => v === true],
+    [checked, 12, 'Check', 'setChecked', [false], 'set_checked', { checked: false }, null, isUndefined],
+    [sub, 15, 'Submenu', 'setAsWindowsMenuForNSApp', [], 'set_as_windows_menu_for_nsapp', {}, null, isUndefined],
+    [sub, 15, 'Submenu', 'setAsHelpMenuForNSApp', [], 'set_as_help_menu_for_nsapp', {}, null, isUndefined],
+  ].map(([item, rid, kind, method, parameters, command, args, answer, check]) =>
+    [`${kind}.${method}(${parameters.map((p) => JSON.stringify(p)).join()})`, () => item[method](...parameters),
+      [[`plugin:menu|${command}`, { rid, kind, ...args }, answer]], check]),
 ];
 
 // Path directory functions: each one base directory number.
@@ -257,6 +353,8 @@ test('the exports of every module are the listed ones', () => {
     dpi: ['LogicalPosition', 'LogicalSize', 'PhysicalPosition', 'PhysicalSize', 'Position', 'Size'],
     event: ['KovraEvent', 'emit', 'emitTo', 'listen', 'once'],
     image: ['Image', 'transformImage'],
+    menu: ['CheckMenuItem', 'IconMenuItem', 'Menu', 'MenuItem', 'NativeIcon', 'PredefinedMenuItem', 'Submenu',
+      'itemFromKind'],
     mocks: ['clearMocks', 'mockConvertFileSrc', 'mockIPC', 'mockWindows'],
     path: ['BaseDirectory', 'appCacheDir', 'appConfigDir', 'appDataDir', 'appLocalDataDir', 'appLogDir', 'audioDir',
       'basename', 'cacheDir', 'configDir', 'dataDir', 'delimiter', 'desktopDir', 'dirname', 'documentDir',
