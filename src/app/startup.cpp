@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "app/setup_hook.h"
 #include "app/shell_events.h"
 #include "app/startup_worker.h"
+#include "bridge/access/access_check.h"
 #include "bridge/bridge.h"
 #include "bridge/dispatch/resource_table.h"
 #include "bridge/dispatch/shell_error_text.h"
@@ -31,7 +34,16 @@ ConfigRecords buildRecordsOnWorker(CapabilityBuilder capabilities) {
   return std::move(*records);
 }
 
-shell::ShellSettings shellSettingsFor(const config::AppConfig& app) {
+// The pages that may ask for permissions are the pages the access rules
+// admit, decided by the bridge's own check over the same rules.
+std::function<bool(std::string_view)> permissionPages(const ConfigRecords& records) {
+  auto access = std::make_shared<const bridge::AccessCheck>(records.capabilities,
+                                                            bridge::localContentOf(records.app));
+  return [access](std::string_view pageUrl) { return access->admitsPage(pageUrl); };
+}
+
+shell::ShellSettings shellSettingsFor(const ConfigRecords& records) {
+  const config::AppConfig& app = records.app;
   const auto& icon = app.defaultWindowIcon;
   return shell::ShellSettings{
       .identifier = app.identifier,
@@ -43,6 +55,7 @@ shell::ShellSettings shellSettingsFor(const config::AppConfig& app) {
               .width = icon.width,
               .height = icon.height,
           },
+      .admitsPage = permissionPages(records),
   };
 }
 
@@ -84,7 +97,7 @@ int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
   // observer uses them.
   bridge::ResourceTables resources;
   bridge::events::ListenerRegistry listeners;
-  std::unique_ptr<shell::Shell> shell = backend.createShell(shellSettingsFor(records.app));
+  std::unique_ptr<shell::Shell> shell = backend.createShell(shellSettingsFor(records));
   bridge::Bridge bridge(bridge::BridgeSetup{
       .shell = *shell,
       .config = records.app,

@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::string_view kAppScheme = "kovra";
 
-LocalContent localContentOf(const config::AppConfig& config) {
-  LocalContent local;
-  if (auto base = config.baseUrl()) local.baseUrl = std::move(*base);
-  return local;
-}
-
 std::string_view patternName(config::SecurityPattern pattern) {
   switch (pattern) {
     case config::SecurityPattern::Brownfield:
@@ -28,6 +22,12 @@ std::string_view patternName(config::SecurityPattern pattern) {
 }
 
 }  // namespace
+
+LocalContent localContentOf(const config::AppConfig& config) {
+  LocalContent local;
+  if (auto base = config.baseUrl()) local.baseUrl = std::move(*base);
+  return local;
+}
 
 Bridge::Bridge(BridgeSetup setup)
     : setup_(std::move(setup)),

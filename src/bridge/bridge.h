@@ -19,6 +19,9 @@ namespace vorn::bridge {
 
 class CallProcessor;
 
+// The pages the application counts as its own content.
+LocalContent localContentOf(const config::AppConfig& config);
+
 struct BridgeSetup {
   shell::Shell& shell;
   const config::AppConfig& config;

@@ -86,6 +86,10 @@ struct ShellSettings {
   std::string appName;
   std::string appVersion;
   std::optional<RgbaImage> defaultIcon;
+  // Whether a page at this address may ask the user for permissions
+  // (location, notifications, camera, ...). Empty: no page may; every
+  // request is denied without a question.
+  std::function<bool(std::string_view pageUrl)> admitsPage;
 };
 
 class Shell {

@@ -70,6 +70,17 @@ CallerOrigin AccessCheck::classifyParsed(const url::Url& page) const {
   return CallerOrigin::Remote;
 }
 
+bool AccessCheck::admitsPage(std::string_view pageUrl) const {
+  const auto held = callerOf(pageUrl);
+  if (held->origin == CallerOrigin::Local) return true;
+  std::lock_guard lock(mutex_);
+  return std::ranges::any_of(capabilities_.allowed(), [&](const auto& entry) {
+    return std::ranges::any_of(entry.second, [&](const config::CommandGrant& grant) {
+      return !grant.isLocal() && originMatches(grant, *held);
+    });
+  });
+}
+
 std::shared_ptr<const Caller> AccessCheck::callerOf(std::string_view pageUrl) const {
   {
     std::lock_guard lock(lastCallerMutex_);

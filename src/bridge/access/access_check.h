@@ -58,6 +58,11 @@ class AccessCheck {
 
   CallerOrigin classify(std::string_view pageUrl) const;
 
+  // Whether pages at this address get anything from the rules at all: the
+  // application's own pages, and remote pages some grant names, whatever
+  // the command, window or web view.
+  bool admitsPage(std::string_view pageUrl) const;
+
   static std::string refusalText(std::string_view cmd);
 
  private:

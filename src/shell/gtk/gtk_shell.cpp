@@ -3,11 +3,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
+#include <memory>
 #include <set>
 
 #include "shell/gtk/dark_preference.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/gtk_menu_bar.h"
+#include "shell/gtk/gtk_permission_requests.h"
 #include "shell/gtk/gtk_session_end.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
@@ -37,6 +40,8 @@ class GtkPlatform : public Platform {
     auto context = createWebContext(settings_.identifier, options_.trustedCertificates);
     if (!context) return std::unexpected(PlatformFailure{std::move(context.error())});
     context_ = std::move(*context);
+    permissions_ = makePermissionPolicy();
+    offerRememberedNotifications(context_.get(), *permissions_);
     g_set_application_name(settings_.appName.c_str());
     quitOnSessionEndSignals([this] {
       if (shell_) shell_->quit();
@@ -91,7 +96,18 @@ class GtkPlatform : public Platform {
   std::unique_ptr<GtkShellWebView> makeWebView(WebViewSpec spec, const std::string& windowLabel,
                                                WindowEvents& events) {
     for (const auto& [scheme, handler] : spec.schemes) registerScheme(scheme);
-    return std::make_unique<GtkShellWebView>(context_.get(), std::move(spec), windowLabel, events);
+    return std::make_unique<GtkShellWebView>(context_.get(), std::move(spec), windowLabel, events,
+                                             *permissions_);
+  }
+
+  // Remembered answers live beside the site data, in the application's data folder.
+  std::unique_ptr<PermissionPolicy> makePermissionPolicy() const {
+    std::string file = takeString(g_build_filename(
+        g_get_user_data_dir(), settings_.identifier.c_str(), "permissions.json", nullptr));
+    return std::make_unique<PermissionPolicy>(
+        settings_.admitsPage, PermissionStore(std::move(file)), [](const std::string& problem) {
+          std::fprintf(stderr, "[VORN desktop] %s\n", problem.c_str());
+        });
   }
 
   void registerScheme(const std::string& scheme) {
@@ -116,6 +132,8 @@ class GtkPlatform : public Platform {
 
   ShellSettings settings_;
   GtkShellOptions options_;
+  // Outlives the context, whose signals use it.
+  std::unique_ptr<PermissionPolicy> permissions_;
   GObjectPtr<WebKitWebContext> context_;
   Shell* shell_ = nullptr;
   std::set<std::string> registeredSchemes_;

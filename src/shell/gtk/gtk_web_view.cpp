@@ -58,7 +58,8 @@ GObjectPtr<WebKitSettings> makeSettings() {
 }  // namespace
 
 GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
-                                 std::string windowLabel, WindowEvents& events)
+                                 std::string windowLabel, WindowEvents& events,
+                                 PermissionPolicy& permissions)
     : spec_(std::move(spec)), windowLabel_(std::move(windowLabel)), events_(events) {
   assertUiThread();
   auto userContent = adopt(webkit_user_content_manager_new());
@@ -75,6 +76,8 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
   sideButtons_ = std::make_unique<SideButtons>(view_.get());
   fileDrop_ = std::make_unique<FileDropTarget>(widget(), events_, [this] { return windowLabel_; });
   addRecovery();
+  permissions_ = std::make_unique<PermissionRequests>(view_.get(), permissions);
+  notificationClicks_ = std::make_unique<NotificationClicks>(view_.get());
   connectSignal<&GtkShellWebView::onLoadChanged>(view_.get(), "load-changed", this);
   connectSignal<&GtkShellWebView::onWebProcessTerminated>(view_.get(), "web-process-terminated",
                                                           this);
@@ -82,6 +85,8 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
 
 GtkShellWebView::~GtkShellWebView() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
+  notificationClicks_.reset();
+  permissions_.reset();
   unreachable_.reset();
   crashRecovery_.reset();
   newWindows_.reset();

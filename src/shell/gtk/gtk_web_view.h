@@ -10,6 +10,8 @@
 #include "shell/gtk/gtk_crash_recovery.h"
 #include "shell/gtk/gtk_file_drop.h"
 #include "shell/gtk/gtk_new_window_policy.h"
+#include "shell/gtk/gtk_notification_clicks.h"
+#include "shell/gtk/gtk_permission_requests.h"
 #include "shell/gtk/gtk_unreachable_recovery.h"
 #include "shell/gtk/side_buttons.h"
 #include "shell/liveness.h"
@@ -20,9 +22,10 @@ namespace vorn::shell::gtk {
 
 class GtkShellWebView : public WebView {
  public:
-  // `events` hears what happens to the page and its engine process.
+  // `events` hears what happens to the page and its engine process;
+  // `permissions` answers the page's permission requests.
   GtkShellWebView(WebKitWebContext* context, WebViewSpec spec, std::string windowLabel,
-                  WindowEvents& events);
+                  WindowEvents& events, PermissionPolicy& permissions);
   ~GtkShellWebView() override;
   GtkShellWebView(const GtkShellWebView&) = delete;
   GtkShellWebView& operator=(const GtkShellWebView&) = delete;
@@ -79,6 +82,8 @@ class GtkShellWebView : public WebView {
   std::unique_ptr<NewWindowPolicy> newWindows_;
   std::unique_ptr<CrashRecovery> crashRecovery_;
   std::unique_ptr<UnreachableRecovery> unreachable_;
+  std::unique_ptr<PermissionRequests> permissions_;
+  std::unique_ptr<NotificationClicks> notificationClicks_;
   bool autoResize_ = false;
   Liveness liveness_;  // for tasks queued on the loop
 };

@@ -102,4 +102,32 @@ void dumpAboutDialog(GtkWidget* dialog) {
         gtk_window_get_title(GTK_WINDOW(dialog)) ? gtk_window_get_title(GTK_WINDOW(dialog)) : ""}});
 }
 
+namespace {
+
+std::string textOf(const gchar* text) {
+  return text ? text : "";
+}
+
+std::string buttonLabel(GtkWidget* dialog, gint response) {
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+  return button ? textOf(gtk_button_get_label(GTK_BUTTON(button))) : "";
+}
+
+}  // namespace
+
+void dumpPermissionQuestion(GtkWidget* dialog, GtkWidget* remember) {
+  if (!dumpPath()) return;
+  GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+  gchar* text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  write({{"event", "permissionQuestion"},
+         {"title", textOf(gtk_window_get_title(GTK_WINDOW(dialog)))},
+         {"text", takeString(text)},
+         {"remember", textOf(gtk_button_get_label(GTK_BUTTON(remember)))},
+         {"buttons",
+          {buttonLabel(dialog, GTK_RESPONSE_REJECT), buttonLabel(dialog, GTK_RESPONSE_ACCEPT)}},
+         {"modal", bool(gtk_window_get_modal(GTK_WINDOW(dialog)))},
+         {"parent", parent ? textOf(gtk_window_get_title(parent)) : ""}});
+}
+
 }  // namespace vorn::shell::gtk

@@ -1,6 +1,7 @@
 #pragma once
 // For end-to-end tests only: when VORN_MENU_DUMP names a file, what the menu
-// widgets show is appended to it as JSON lines, read back from the widgets.
+// widgets and the shell's dialogs show is appended to it as JSON lines, read
+// back from the widgets.
 
 #include <gtk/gtk.h>
 
@@ -13,5 +14,7 @@ void dumpMenuBar(const std::string& windowLabel, GtkWidget* menuBar);
 // A menu as it opens (the Window menu with its list of windows).
 void dumpOpenedMenu(const std::string& windowLabel, GtkWidget* menu);
 void dumpAboutDialog(GtkWidget* dialog);
+// A permission question as shown: its texts, buttons, choice and parent.
+void dumpPermissionQuestion(GtkWidget* dialog, GtkWidget* remember);
 
 }  // namespace vorn::shell::gtk

@@ -83,6 +83,16 @@ def activate(display, wid):
     _run(display, ["xdotool", "windowactivate", "--sync", str(wid)], check=False)
 
 
+def active_window(display):
+    """The id of the window that has the focus, or None."""
+    out = _run(display, ["xdotool", "getactivewindow"], check=False).strip()
+    return int(out) if out.isdigit() else None
+
+
+def minimize(display, wid):
+    _run(display, ["xdotool", "windowminimize", "--sync", str(wid)])
+
+
 def key(display, wid, *keys):
     """Focuses the window and types the key combinations (xdotool names)."""
     activate(display, wid)

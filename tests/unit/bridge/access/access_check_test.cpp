@@ -213,6 +213,44 @@ TEST(AccessCheck, RemoteDenialRefusesMatchingPages) {
                      });
 }
 
+TEST(AccessCheck, AdmitsPagesSomeGrantNamesWhateverTheCommandOrWindow) {
+  AccessCheck check(programSet());
+  const struct {
+    std::string page;
+    bool admitted;
+  } cases[] = {
+      {"kovra://localhost/index.html", true},
+      {std::string(kCloud) + "/workspace", true},
+      {"http://127.0.0.1:5173/app", true},
+      {"http://localhost:1420/", true},
+      {"http://127.0.0.2:5173/", false},
+      {"https://evil.example/", false},
+      {std::string(kCloud) + ".evil.example/", false},
+      {"kovra://127.0.0.1/", false},
+      {"file:///home/user/index.html", false},
+      {"about:blank", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check.admitsPage(c.page), c.admitted) << c.page;
+  }
+}
+
+TEST(AccessCheck, AdmitsNoRemotePageThroughADenialOrALocalGrant) {
+  auto pattern = config::compileOriginPattern("http://127.0.0.1:*/**");
+  ASSERT_TRUE(pattern.has_value());
+  config::GrantTable allowed;
+  allowed["plugin:window|title"] = {CommandGrant{config::LocalOrigin{}, {{"main"}}, {}, {}}};
+  config::GrantTable denied;
+  denied["plugin:window|title"] = {CommandGrant{*pattern, {}, {}, {}}};
+  CapabilitySet set({}, std::move(allowed), std::move(denied));
+  AccessCheck check(set, LocalContent{.baseUrl = "http://localhost:1420", .contentSchemes = {}});
+
+  EXPECT_FALSE(check.admitsPage("http://127.0.0.1:4000/"));
+  EXPECT_TRUE(check.admitsPage("http://localhost:1420/settings"));
+  EXPECT_TRUE(check.admitsPage("kovra://localhost/"));
+}
+
 TEST(AccessCheck, LocalContentFollowsTheFrontendBaseUrlAndContentSchemes) {
   AccessCheck check(programSet(),
                     LocalContent{.baseUrl = "http://localhost:1420", .contentSchemes = {"asset"}});
