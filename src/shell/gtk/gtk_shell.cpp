@@ -7,6 +7,7 @@
 
 #include "shell/gtk/dark_preference.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_downloads.h"
 #include "shell/gtk/gtk_menu_bar.h"
 #include "shell/gtk/gtk_session_end.h"
 #include "shell/gtk/gtk_web_view.h"
@@ -37,6 +38,7 @@ class GtkPlatform : public Platform {
     auto context = createWebContext(settings_.identifier, options_.trustedCertificates);
     if (!context) return std::unexpected(PlatformFailure{std::move(context.error())});
     context_ = std::move(*context);
+    downloads_ = std::make_unique<Downloads>(context_.get());
     g_set_application_name(settings_.appName.c_str());
     quitOnSessionEndSignals([this] {
       if (shell_) shell_->quit();
@@ -117,6 +119,7 @@ class GtkPlatform : public Platform {
   ShellSettings settings_;
   GtkShellOptions options_;
   GObjectPtr<WebKitWebContext> context_;
+  std::unique_ptr<Downloads> downloads_;  // goes before the context
   Shell* shell_ = nullptr;
   std::set<std::string> registeredSchemes_;
   GtkMenuHost menus_;
