@@ -13,5 +13,10 @@ void dumpMenuBar(const std::string& windowLabel, GtkWidget* menuBar);
 // A menu as it opens (the Window menu with its list of windows).
 void dumpOpenedMenu(const std::string& windowLabel, GtkWidget* menu);
 void dumpAboutDialog(GtkWidget* dialog);
+// A web view's context menu as it is shown.
+void dumpContextMenu(const std::string& windowLabel, GtkWidget* menu);
+
+// Whether dumps are written at all, for callers that would do work first.
+bool menuDumpWanted();
 
 }  // namespace vorn::shell::gtk
