@@ -1,25 +1,12 @@
 #include "shell/gtk/gtk_new_window_policy.h"
 
-#include <gio/gio.h>
-
-#include <cstdio>
 #include <utility>
 
 #include "shell/external_link.h"
+#include "shell/gtk/desktop_launch.h"
 #include "shell/gtk/glib_ptr.h"
 
 namespace vorn::shell::gtk {
-namespace {
-
-void reportLaunch(GObject*, GAsyncResult* result, gpointer data) {
-  GlibOwned<gchar, g_free> address(static_cast<gchar*>(data));
-  GErrorPtr error;
-  if (!g_app_info_launch_default_for_uri_finish(result, out(error))) {
-    std::fprintf(stderr, "[VORN desktop] cannot open %s: %s\n", address.get(), error->message);
-  }
-}
-
-}  // namespace
 
 NewWindowPolicy::NewWindowPolicy(WebKitWebView* view, std::vector<std::string> ownSchemes)
     : view_(view), ownSchemes_(std::move(ownSchemes)) {
@@ -38,7 +25,7 @@ GtkWidget* NewWindowPolicy::onCreate(WebKitWebView*, WebKitNavigationAction* act
   if (!uri || newWindowRequestFor(uri, ownSchemes_) != NewWindowRequest::OpenOnDesktop) {
     return nullptr;
   }
-  g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, reportLaunch, g_strdup(uri));
+  openWithDesktop(uri);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "shell/gtk/dark_preference.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_downloads.h"
 #include "shell/gtk/gtk_menu_bar.h"
 #include "shell/gtk/gtk_permission_requests.h"
 #include "shell/gtk/gtk_session_end.h"
@@ -42,6 +43,7 @@ class GtkPlatform : public Platform {
     context_ = std::move(*context);
     permissions_ = makePermissionPolicy();
     offerRememberedNotifications(context_.get(), *permissions_);
+    downloads_ = std::make_unique<Downloads>(context_.get());
     g_set_application_name(settings_.appName.c_str());
     quitOnSessionEndSignals([this] {
       if (shell_) shell_->quit();
@@ -135,6 +137,7 @@ class GtkPlatform : public Platform {
   // Outlives the context, whose signals use it.
   std::unique_ptr<PermissionPolicy> permissions_;
   GObjectPtr<WebKitWebContext> context_;
+  std::unique_ptr<Downloads> downloads_;  // goes before the context
   Shell* shell_ = nullptr;
   std::set<std::string> registeredSchemes_;
   GtkMenuHost menus_;

@@ -78,6 +78,8 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
   addRecovery();
   permissions_ = std::make_unique<PermissionRequests>(view_.get(), permissions);
   notificationClicks_ = std::make_unique<NotificationClicks>(view_.get());
+  contextMenu_ =
+      std::make_unique<AppContextMenu>(view_.get(), ownSchemes(), [this] { return windowLabel_; });
   connectSignal<&GtkShellWebView::onLoadChanged>(view_.get(), "load-changed", this);
   connectSignal<&GtkShellWebView::onWebProcessTerminated>(view_.get(), "web-process-terminated",
                                                           this);
@@ -89,6 +91,7 @@ GtkShellWebView::~GtkShellWebView() {
   permissions_.reset();
   unreachable_.reset();
   crashRecovery_.reset();
+  contextMenu_.reset();
   newWindows_.reset();
   fileDrop_.reset();
   sideButtons_.reset();
@@ -102,10 +105,14 @@ GtkShellWebView* GtkShellWebView::from(WebKitWebView* view) {
   return static_cast<GtkShellWebView*>(g_object_get_data(G_OBJECT(view), kSelfKey));
 }
 
+std::vector<std::string> GtkShellWebView::ownSchemes() const {
+  std::vector<std::string> schemes;
+  for (const auto& [scheme, handler] : spec_.schemes) schemes.push_back(scheme);
+  return schemes;
+}
+
 void GtkShellWebView::addRecovery() {
-  std::vector<std::string> ownSchemes;
-  for (const auto& [scheme, handler] : spec_.schemes) ownSchemes.push_back(scheme);
-  newWindows_ = std::make_unique<NewWindowPolicy>(view_.get(), std::move(ownSchemes));
+  newWindows_ = std::make_unique<NewWindowPolicy>(view_.get(), ownSchemes());
   // The shell's own pages come with the app content; a view without it
   // recovers without them.
   const bool builtInPages = schemeHandler(kBuiltInPageScheme) != nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_context_menu.h"
 #include "shell/gtk/gtk_crash_recovery.h"
 #include "shell/gtk/gtk_file_drop.h"
 #include "shell/gtk/gtk_new_window_policy.h"
@@ -72,6 +73,8 @@ class GtkShellWebView : public WebView {
   void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason);
   // New windows, crashes and unreachable addresses.
   void addRecovery();
+  // The schemes this view serves itself.
+  std::vector<std::string> ownSchemes() const;
 
   WebViewSpec spec_;
   std::string windowLabel_;
@@ -80,6 +83,7 @@ class GtkShellWebView : public WebView {
   std::unique_ptr<SideButtons> sideButtons_;
   std::unique_ptr<FileDropTarget> fileDrop_;
   std::unique_ptr<NewWindowPolicy> newWindows_;
+  std::unique_ptr<AppContextMenu> contextMenu_;
   std::unique_ptr<CrashRecovery> crashRecovery_;
   std::unique_ptr<UnreachableRecovery> unreachable_;
   std::unique_ptr<PermissionRequests> permissions_;

@@ -89,6 +89,16 @@ void dumpOpenedMenu(const std::string& windowLabel, GtkWidget* menu) {
   write({{"event", "menuOpened"}, {"window", windowLabel}, {"items", itemsJson(menu)}});
 }
 
+void dumpContextMenu(const std::string& windowLabel, GtkWidget* menu) {
+  if (!dumpPath()) return;
+  write({{"event", "contextMenu"}, {"window", windowLabel}, {"items", itemsJson(menu)}});
+}
+
+bool menuDumpWanted() {
+  const char* path = dumpPath();
+  return path && *path;
+}
+
 void dumpAboutDialog(GtkWidget* dialog) {
   if (!dumpPath()) return;
   auto* about = GTK_ABOUT_DIALOG(dialog);

@@ -16,5 +16,10 @@ void dumpOpenedMenu(const std::string& windowLabel, GtkWidget* menu);
 void dumpAboutDialog(GtkWidget* dialog);
 // A permission question as shown: its texts, buttons, choice and parent.
 void dumpPermissionQuestion(GtkWidget* dialog, GtkWidget* remember);
+// A web view's context menu as it is shown.
+void dumpContextMenu(const std::string& windowLabel, GtkWidget* menu);
+
+// Whether dumps are written at all, for callers that would do work first.
+bool menuDumpWanted();
 
 }  // namespace vorn::shell::gtk

@@ -1,0 +1,59 @@
+"""A private D-Bus session bus for one test, with the test stand-ins for the
+desktop's notification service and file manager on it."""
+
+import contextlib
+import json
+import os
+import subprocess
+import time
+
+
+@contextlib.contextmanager
+def session_bus():
+    """Yields the address of a new session bus; the bus ends afterwards."""
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        address = daemon.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon gave no address")
+        yield address
+    finally:
+        daemon.terminate()
+        daemon.wait(10)
+
+
+@contextlib.contextmanager
+def desktop_services(address, log, activate=False):
+    """Runs the stand-in services on the bus at `address`; each call they get
+    is a JSON line in `log`. With `activate`, every notification is clicked."""
+    helper = os.environ.get("VORN_DESKTOP_SERVICES")
+    if not helper:
+        raise AssertionError("VORN_DESKTOP_SERVICES names no helper (run through ctest)")
+    argv = [helper, log] + (["--activate"] if activate else [])
+    process = subprocess.Popen(argv, env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        if process.stdout.readline().strip() != b"ready":
+            raise RuntimeError("the desktop services did not start")
+        yield
+    finally:
+        process.terminate()
+        process.wait(10)
+
+
+def recorded_calls(log):
+    if not os.path.exists(log):
+        return []
+    with open(log) as handle:
+        return [json.loads(line) for line in handle if line.strip()]
+
+
+def wait_for_call(log, name, count=1, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = [call for call in recorded_calls(log) if call["call"] == name]
+        if len(found) >= count:
+            return found[count - 1]
+        time.sleep(0.1)
+    raise AssertionError(f"no {name} call #{count}; calls: {recorded_calls(log)}")
