@@ -32,6 +32,21 @@ class WindowEvents {
   virtual void raise(ShellEvent event) = 0;
 };
 
+// The core, as the application as a whole is seen by the desktop. UI thread.
+class AppEvents {
+ public:
+  virtual ~AppEvents() = default;
+  // The program was started again while it runs (or the desktop asked it
+  // back): the user wants to see it.
+  virtual void reopened() = 0;
+};
+
+// Whether this process is the program's one running instance.
+enum class InstanceClaim {
+  Claimed,        // it is (or the desktop cannot tell, and it runs alone)
+  HandedToOther,  // another instance runs and was asked to come forward
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -41,6 +56,9 @@ class Platform {
 
   // Opens the display and prepares the engine, before the loop runs.
   virtual std::expected<void, ShellError> setUp() = 0;
+  // After setUp(), before the loop: registers this process as the running
+  // instance, or hands over to the one that is. `app` hears later starts.
+  virtual InstanceClaim claimInstance(AppEvents& app) = 0;
   // Runs the event loop on the calling thread until quitLoop(); `onReady`
   // runs once inside it.
   virtual void runLoop(std::function<void()> onReady) = 0;

@@ -207,6 +207,17 @@ void ShellCore::setAllWindowsVisible(bool visible) {
   hiddenByApp_.clear();
 }
 
+// What Hide put away comes back, and the oldest open window (the one the
+// program opened first) comes to the front, restored if minimised.
+void ShellCore::reopened() {
+  assertUiThread();
+  if (exited_ || windows_.empty()) return;
+  setAllWindowsVisible(true);
+  Window& first = *windows_.front();
+  if (first.state(WindowState::Minimized)) first.perform(WindowAction::Unminimize);
+  first.perform(WindowAction::Focus);
+}
+
 void ShellCore::setAppTheme(std::optional<Theme> theme) {
   assertUiThread();
   platform_->setAppTheme(theme);
@@ -225,6 +236,8 @@ std::expected<void, ShellError> ShellCore::removeDataStore(const DataStoreId& id
 std::expected<int, ShellError> ShellCore::run(std::function<void()> onReady) {
   assertUiThread();
   if (auto ready = platform_->setUp(); !ready) return std::unexpected(std::move(ready.error()));
+  // A second start only brings the running instance forward.
+  if (platform_->claimInstance(*this) == InstanceClaim::HandedToOther) return 0;
   running_ = true;
   platform_->runLoop(std::move(onReady));
   running_ = false;

@@ -16,7 +16,7 @@
 
 namespace vorn::shell {
 
-class ShellCore : public Shell, private WindowEvents, private MenuEvents {
+class ShellCore : public Shell, private WindowEvents, private MenuEvents, private AppEvents {
  public:
   // Made on the thread that will run the loop, which becomes the UI thread.
   explicit ShellCore(std::unique_ptr<Platform> platform);
@@ -59,6 +59,8 @@ class ShellCore : public Shell, private WindowEvents, private MenuEvents {
   // MenuEvents: standard items chosen in a window's menu bar.
   void standardAction(Window& window, menu::PredefinedAction action) override;
   void showAppMenu(Window& window);
+  // AppEvents: the program was started again.
+  void reopened() override;
 
   std::expected<Window*, ShellError> addWindow(WindowSpec spec, std::optional<WebViewSpec> first);
   std::expected<void, ShellError> labelFree(LabelKind kind, const std::string& label);

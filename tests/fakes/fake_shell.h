@@ -237,6 +237,13 @@ class FakePlatform : public shell::Platform {
 
   void postToUi(std::function<void()> task) override;
   std::expected<void, shell::ShellError> setUp() override { return {}; }
+  // What the platform answers; the core's later starts are heard through `app`.
+  shell::InstanceClaim claim = shell::InstanceClaim::Claimed;
+  shell::AppEvents* app = nullptr;
+  shell::InstanceClaim claimInstance(shell::AppEvents& events) override {
+    app = &events;
+    return claim;
+  }
   void runLoop(std::function<void()> onReady) override;
   void quitLoop() override;
   std::expected<std::unique_ptr<shell::Window>, shell::ShellError> createWindow(
@@ -276,6 +283,7 @@ class FakeShell : public shell::ShellCore {
   bool onUiThread() const override { return uiThread; }
   bool loopRunning() const override { return running; }
 
+  FakePlatform& platform() { return *platform_; }
   FakeWindow* fakeWindow(std::string_view label) { return static_cast<FakeWindow*>(window(label)); }
   FakeWebView* fakeWebView(std::string_view label) {
     return static_cast<FakeWebView*>(webview(label));
@@ -330,7 +338,7 @@ class FakeShell : public shell::ShellCore {
 
  private:
   explicit FakeShell(FakePlatform* platform)
-      : ShellCore(std::unique_ptr<shell::Platform>(platform)) {}
+      : ShellCore(std::unique_ptr<shell::Platform>(platform)), platform_(platform) {}
 
   using Queue = std::deque<std::function<void()>>;
 
@@ -355,6 +363,7 @@ class FakeShell : public shell::ShellCore {
     return true;
   }
 
+  FakePlatform* platform_;  // owned by the core
   std::mutex mutex_;
   Queue uiQueue_;
   Queue workerQueue_;

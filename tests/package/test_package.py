@@ -120,7 +120,7 @@ def test_desktop_entry_and_metainfo_validate(t):
                 "desktop-file-validate")
     entry = dict(line.split("=", 1) for line in open(desktop).read().splitlines() if "=" in line)
     for key, want in (("Exec", "vorn-desktop %U"), ("Icon", APP_ID), ("X-VORN-Version", VERSION),
-                      ("StartupWMClass", "Vorn-desktop"), ("StartupNotify", "true")):
+                      ("StartupWMClass", APP_ID), ("StartupNotify", "true")):
         check_equal(entry.get(key), want, f"desktop entry {key}")
 
     metainfo = os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")
@@ -180,6 +180,7 @@ def test_window_matches_the_desktop_files(t):
                  .read().splitlines() if "=" in line)
     wm_class = re.findall(r'"([^"]*)"', window_property(t.display, wid, "WM_CLASS"))
     check_equal(wm_class[1], entry["StartupWMClass"], "window class against StartupWMClass")
+    check_equal(wm_class, [APP_ID, APP_ID], "WM_CLASS names the application id")
 
     # _NET_WM_ICON: width, height, then one ARGB cardinal per pixel.
     values = [int(v) for v in re.findall(r"\d+", window_property(

@@ -15,8 +15,10 @@
 #include "shell/gtk/gtk_session_end.h"
 #include "shell/gtk/gtk_web_view.h"
 #include "shell/gtk/gtk_window.h"
+#include "shell/gtk/launcher_entry.h"
 #include "shell/gtk/main_context_task.h"
 #include "shell/gtk/scheme_exchange.h"
+#include "shell/gtk/single_instance.h"
 #include "shell/gtk/web_context.h"
 #include "shell/platform.h"
 #include "shell/shell_core.h"
@@ -30,11 +32,16 @@ namespace {
 class GtkPlatform : public Platform {
  public:
   GtkPlatform(ShellSettings settings, GtkShellOptions options)
-      : settings_(std::move(settings)), options_(std::move(options)) {}
+      : settings_(std::move(settings)),
+        options_(std::move(options)),
+        instance_(settings_.identifier) {}
 
   void postToUi(std::function<void()> task) override { postToMainContext(std::move(task)); }
 
   std::expected<void, ShellError> setUp() override {
+    // Windows take their class from the program name: the application id,
+    // which is also the desktop entry's name, so docks match the two.
+    g_set_prgname(settings_.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
       return std::unexpected(PlatformFailure{"cannot open the display"});
     }
@@ -44,11 +51,17 @@ class GtkPlatform : public Platform {
     permissions_ = makePermissionPolicy();
     offerRememberedNotifications(context_.get(), *permissions_);
     downloads_ = std::make_unique<Downloads>(context_.get());
+    gdk_set_program_class(settings_.identifier.c_str());
     g_set_application_name(settings_.appName.c_str());
+    LauncherEntry::instance().applicationId = settings_.identifier;
     quitOnSessionEndSignals([this] {
       if (shell_) shell_->quit();
     });
     return {};
+  }
+
+  InstanceClaim claimInstance(AppEvents& app) override {
+    return instance_.claim([&app] { app.reopened(); });
   }
 
   void runLoop(std::function<void()> onReady) override {
@@ -66,6 +79,7 @@ class GtkPlatform : public Platform {
                                                                   WindowEvents& events) override {
     assertUiThread();
     auto window = std::make_unique<GtkShellWindow>(spec, settings_.defaultIcon, events);
+    instance_.addWindow(window->gtkWindow());
     GtkShellWebView* view =
         first ? window->host(makeWebView(std::move(*first), spec.label, events)) : nullptr;
     window->present();
@@ -141,6 +155,7 @@ class GtkPlatform : public Platform {
   Shell* shell_ = nullptr;
   std::set<std::string> registeredSchemes_;
   GtkMenuHost menus_;
+  SingleInstance instance_;
 };
 
 }  // namespace

@@ -2,18 +2,18 @@
 
 #include <gio/gio.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "shell/gtk/session_bus.h"
 
 namespace vorn::shell::gtk {
 namespace {
 
-// Only an address that is already there: GLib would otherwise try to launch a
-// bus of its own. The connection is kept for the life of the process.
+// Only a bus that is already there. The connection is kept for the life of
+// the process.
 GDBusConnection* sessionBus() {
   static GDBusConnection* bus = []() -> GDBusConnection* {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address || !*address) return nullptr;
+    if (!sessionBusPresent()) return nullptr;
     return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   }();
   return bus;
@@ -38,8 +38,7 @@ void LauncherEntry::publish() const {
   g_variant_builder_add(&properties, "{sv}", "progress-visible",
                         g_variant_new_boolean(bool(progress)));
   g_variant_builder_add(&properties, "{sv}", "urgent", g_variant_new_boolean(urgent));
-  const std::string app =
-      std::string("application://") + (g_get_prgname() ? g_get_prgname() : "") + ".desktop";
+  const std::string app = "application://" + applicationId + ".desktop";
   // The builder's floating variant is consumed by the call.
   g_dbus_connection_emit_signal(bus, nullptr, "/app/vorn/desktop/launcher",
                                 "com.canonical.Unity.LauncherEntry", "Update",

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace vorn::shell::gtk {
 
@@ -12,6 +13,8 @@ struct LauncherEntry {
   std::optional<std::int64_t> count;
   std::optional<double> progress;  // 0..1
   bool urgent = false;
+  // The application id, which names the desktop entry docks show it on.
+  std::string applicationId;
 
   // The application's one entry.
   static LauncherEntry& instance();

@@ -51,8 +51,11 @@ class Program:
 
     @staticmethod
     def build_env(display, environment, extra=None, drop=()):
+        # The desktop's own bus stays out: a program on it would meet the
+        # programs of other tests. Tests that need a bus bring their own.
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith("VORN_") and k not in ("WAYLAND_DISPLAY",) + tuple(drop)}
+               if not k.startswith("VORN_")
+               and k not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS") + tuple(drop)}
         env.update(environment.vars)
         env["DISPLAY"] = display
         env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in the test session

@@ -13,6 +13,7 @@ import traceback
 from harness import xwindows
 from harness.program import Program, ProgramEnvironment
 from harness.server import PageServer
+from harness.session_bus import SessionBus
 from harness.xsession import XSession
 
 
@@ -33,6 +34,7 @@ class TestContext:
     t.server   a PageServer on http://127.0.0.1:<port> (already serving)
     t.env      a private home for the programs of this test
     t.output   this test's output folder (kept on failure)
+    t.session_bus()  a private session bus (programs get none otherwise)
     """
 
     def __init__(self, args, name, output):
@@ -63,6 +65,12 @@ class TestContext:
         server.__enter__()
         self._closers.append(server.close)
         return server
+
+    def session_bus(self):
+        """Starts a private session bus, stopped with the test."""
+        bus = SessionBus()
+        self._closers.append(bus.close)
+        return bus
 
     def start(self, executable, extra_env=None, environment=None, drop=()):
         if not executable:

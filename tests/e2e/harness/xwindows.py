@@ -104,6 +104,28 @@ def type_text(display, wid, text):
     _run(display, ["xdotool", "type", "--delay", "20", text])
 
 
+def active_window(display):
+    """The id of the window the window manager has focused, or None."""
+    out = _run(display, ["xdotool", "getactivewindow"], check=False).strip()
+    return int(out) if out.isdigit() else None
+
+
+def wait_for_active(display, wid, timeout=5):
+    """Waits until `wid` is the focused window; True if it became so."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if active_window(display) == wid:
+            return True
+        time.sleep(0.05)
+    return active_window(display) == wid
+
+
+def text_property(display, wid, name):
+    """The strings of a text property (WM_CLASS, _GTK_APPLICATION_ID, ...)."""
+    out = _run(display, ["xprop", "-id", str(wid), "-notype", name], check=False)
+    return re.findall(r'"([^"]*)"', out)
+
+
 def pointer(display):
     """The pointer's position on the screen as (x, y)."""
     out = _run(display, ["xdotool", "getmouselocation", "--shell"])

@@ -3,10 +3,9 @@ drag source, openbox as window manager): the shell reports enter, over and
 drop with the local paths, or leave; links are left to the page."""
 
 import os
-import subprocess
-import time
 
 from driver_events import events, settle, wait_for
+from file_drag import begin_drag, glide, start_source, xdotool
 from harness import check, check_equal, run_tests, xwindows
 
 PAGE = """<!doctype html><style>html, body { margin: 0; height: 100%%; }</style>
@@ -18,48 +17,6 @@ document.addEventListener('drop', function (e) {
 });
 report({loaded: true});
 </script></body>"""
-
-
-def xdotool(t, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True,
-                   env=dict(os.environ, DISPLAY=t.display))
-
-
-def start_source(t, *uris):
-    env = dict(os.environ, DISPLAY=t.display)
-    stderr = open(os.path.join(t.output, "drag-source.stderr"), "wb")
-    process = subprocess.Popen([os.environ["VORN_DRAG_SOURCE"], "drag source"] + list(uris),
-                               env=env, stderr=stderr, stdout=subprocess.DEVNULL)
-    t._closers.append(lambda: (process.kill(), process.wait(), stderr.close()))
-    return xwindows.wait_for_window(t.display, "drag source", process.pid)
-
-
-def glide(t, start, end, steps=12):
-    """Moves the pointer from `start` to `end` (screen points) in small steps,
-    as a hand would, so both programs see motion."""
-    for i in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * i // steps
-        y = start[1] + (end[1] - start[1]) * i // steps
-        xdotool(t, "mousemove", x, y)
-        time.sleep(0.05)
-
-
-def begin_drag(t, source, shell):
-    """Presses in the source and drags into the shell window; returns the
-    pointer's last place inside the shell window (client coordinates)."""
-    src = xwindows.geometry(t.display, source)
-    dst = xwindows.geometry(t.display, shell)
-    start = (src["x"] + 100, src["y"] + 100)
-    xdotool(t, "mousemove", *start)
-    time.sleep(0.2)
-    xdotool(t, "mousedown", 1)
-    glide(t, start, (start[0] + 40, start[1] + 40), 8)
-    inside = (dst["x"] + 300, dst["y"] + 250)
-    glide(t, (start[0] + 40, start[1] + 40), inside)
-    time.sleep(0.3)
-    glide(t, inside, (inside[0] + 20, inside[1] + 10), 4)
-    time.sleep(0.5)
-    return {"x": 320, "y": 260}
 
 
 def start_shell(t):

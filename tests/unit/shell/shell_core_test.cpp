@@ -183,5 +183,61 @@ TEST_F(ShellCoreTest, ShowingAllAgainShowsOnlyTheWindowsHiddenThatWay) {
   EXPECT_EQ(main.performed.size(), 2u);
 }
 
+TEST(ShellCore, ASecondInstanceHandsOverAndEndsWithoutRunningTheLoop) {
+  FakeShell shell;
+  shell.platform().claim = InstanceClaim::HandedToOther;
+  bool ready = false;
+  const auto status = shell.run([&] { ready = true; });
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+  EXPECT_FALSE(ready);
+  EXPECT_TRUE(shell.windows().empty());
+}
+
+// The fake's loop returns at once; the core still hears later starts
+// through what it handed the platform.
+AppEvents& startedApp(FakeShell& shell) {
+  EXPECT_TRUE(shell.run([] {}));
+  EXPECT_NE(shell.platform().app, nullptr);
+  return *shell.platform().app;
+}
+
+TEST_F(ShellCoreTest, AStartWhileRunningShowsWhatHideTookAndFocusesTheFirstWindow) {
+  auto& main = *shell.fakeWindow("main");
+  auto& second = *shell.fakeWindow("second");
+  main.states[WindowState::Visible] = true;
+  second.states[WindowState::Visible] = true;
+  AppEvents& app = startedApp(shell);
+
+  shell.setAllWindowsVisible(false);
+  main.performed.clear();
+  second.performed.clear();
+  app.reopened();
+  EXPECT_EQ(second.performed, std::vector<WindowAction>{WindowAction::Focus});
+  // Focused last, so it ends in front.
+  EXPECT_EQ(main.performed, (std::vector<WindowAction>{WindowAction::Focus, WindowAction::Focus}));
+
+  main.performed.clear();
+  second.performed.clear();
+  main.states[WindowState::Minimized] = true;
+  app.reopened();
+  EXPECT_EQ(main.performed,
+            (std::vector<WindowAction>{WindowAction::Unminimize, WindowAction::Focus}));
+  EXPECT_TRUE(second.performed.empty());
+}
+
+TEST_F(ShellCoreTest, AStartWhileRunningFallsToTheOldestWindowLeftAndNothingAfterTheEnd) {
+  AppEvents& app = startedApp(shell);
+  shell.window("main")->requestClose();
+  auto& second = *shell.fakeWindow("second");
+  app.reopened();
+  EXPECT_EQ(second.performed, std::vector<WindowAction>{WindowAction::Focus});
+
+  second.performed.clear();
+  shell.quit();
+  app.reopened();
+  EXPECT_TRUE(second.performed.empty());
+}
+
 }  // namespace
 }  // namespace vorn::shell

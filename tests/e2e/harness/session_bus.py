@@ -1,0 +1,47 @@
+"""A private session bus for the programs of one test, as `dbus-run-session`
+gives a login session. Programs see none unless a test passes its address."""
+
+import os
+import signal
+import subprocess
+
+
+class SessionBus:
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             f"--print-address={write_end}"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            self.address = pipe.readline().decode().strip()
+        if not self.address:
+            self.close()
+            raise RuntimeError("dbus-daemon gave no address")
+
+    @property
+    def env(self):
+        """What a program needs to join this bus."""
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address}
+
+    def name_owner(self, name):
+        """The unique name owning `name`, or None."""
+        result = subprocess.run(
+            ["gdbus", "call", "--address", self.address, "--dest", "org.freedesktop.DBus",
+             "--object-path", "/org/freedesktop/DBus",
+             "--method", "org.freedesktop.DBus.GetNameOwner", name],
+            capture_output=True, text=True, env={**os.environ, **self.env})
+        if result.returncode != 0:
+            return None
+        return result.stdout.strip().strip("(),'")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
