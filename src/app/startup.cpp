@@ -13,6 +13,7 @@
 #include "bridge/dispatch/resource_table.h"
 #include "bridge/dispatch/shell_error_text.h"
 #include "bridge/modules/core_modules.h"
+#include "bridge/modules/menu/menu_handlers.h"
 #include "bridge/page/bootstrap.h"
 #include "shell/menu/default_menu.h"
 
@@ -92,10 +93,12 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
       .bootstrapScript = std::move(bootstrapScript),
   });
   const bridge::events::EventDelivery events(*shell, listeners, bridge.pageScripts());
+  bridge::menus::MenuHandlers menuHandlers(bridge.channels());
   shell->setObserver(programObserver(ProgramObserverParts{
       .events = events,
       .channelData = bridge.channels().queue(),
       .resources = resources,
+      .menus = menuHandlers.observer(),
   }));
   bridge::registerCoreModules(
       bridge.modules(), bridge::ModuleContext{
@@ -103,6 +106,7 @@ int runApplication(const ShellFactory& makeShell, CapabilityBuilder capabilities
                             .config = records.app,
                             .resources = resources,
                             .events = events,
+                            .menuHandlers = menuHandlers,
                             .prepareWebView =
                                 [&bridge](shell::WebViewSpec& spec, std::string_view windowLabel) {
                                   bridge.prepareWebView(spec, windowLabel);

@@ -13,5 +13,7 @@ void dumpMenuBar(const std::string& windowLabel, GtkWidget* menuBar);
 // A menu as it opens (the Window menu with its list of windows).
 void dumpOpenedMenu(const std::string& windowLabel, GtkWidget* menu);
 void dumpAboutDialog(GtkWidget* dialog);
+// A pop-up menu as it opens, with where it was anchored in its window.
+void dumpPopup(const std::string& windowLabel, GtkWidget* menu, int x, int y);
 
 }  // namespace vorn::shell::gtk

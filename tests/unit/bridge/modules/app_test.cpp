@@ -18,7 +18,8 @@ struct AppModuleTest : ::testing::Test {
     config = std::move(*built);
     registerCoreModules(
         registry, ModuleContext{shell, config, resources,
-                                events::EventDelivery(shell, listeners, PageScriptQueue(shell))});
+                                events::EventDelivery(shell, listeners, PageScriptQueue(shell)),
+                                menuHandlers});
   }
   testing::Answer call(std::string command, Json body = Json::object()) {
     return invoke(registry, "plugin:app|" + command, std::move(body));
@@ -27,6 +28,8 @@ struct AppModuleTest : ::testing::Test {
   config::AppConfig config;
   ResourceTables resources;
   events::ListenerRegistry listeners;
+  Channels channels{shell, PageScriptQueue(shell)};
+  menus::MenuHandlers menuHandlers{channels};
   ModuleRegistry registry;
 };
 
