@@ -35,7 +35,7 @@ LabelledItem labelledItem(const menu::MenuItem& item) {
   // The icon before the text, as desktop menus show them.
   GtkWidget* widget = gtk_menu_item_new();
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  GtkWidget* label = gtk_accel_label_new(nullptr);
+  GtkWidget* label = gtk_accel_label_new("");
   gtk_label_set_text_with_mnemonic(GTK_LABEL(label), text.c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0);
   gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);

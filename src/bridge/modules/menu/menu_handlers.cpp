@@ -9,24 +9,36 @@ namespace vorn::bridge::menus {
 std::expected<void, std::string> MenuHandlers::add(const shell::menu::MenuItemPtr& item,
                                                    std::string_view channel,
                                                    std::string webviewLabel) {
-  auto sender = channels_.sender(channel, webviewLabel);
-  if (!sender) return std::unexpected(std::move(sender.error()));
+  auto id = parseChannelId(channel);
+  if (!id) return std::unexpected(std::move(id.error()));
+  // What goes is let go after the lock: closing a channel queues a script.
   Entries expired;
   Entry replaced;
-  {
-    std::lock_guard lock(mutex_);
-    Entry& entry = entries_[item.get()];
-    replaced = std::move(entry);
-    entry = Entry{item, std::move(webviewLabel), std::move(*sender)};
-    // Items that went leave their entries behind; clear them out now and
-    // then, so the map follows the items that live.
-    if (entries_.size() >= sweepAt_) {
-      expired = takeExpired();
-      sweepAt_ = std::max<std::size_t>(64, entries_.size() * 2);
-    }
+  std::lock_guard lock(mutex_);
+  std::shared_ptr<ChannelSender> sender = liveSender(webviewLabel, *id);
+  if (!sender) {
+    auto made = channels_.sender(channel, webviewLabel);
+    if (!made) return std::unexpected(std::move(made.error()));
+    sender = std::move(*made);
+    senders_[{webviewLabel, *id}] = sender;
   }
-  // Closing senders queues scripts: outside the lock.
+  Entry& entry = entries_[item.get()];
+  replaced = std::move(entry);
+  entry = Entry{item, std::move(webviewLabel), std::move(sender)};
+  // Items that went leave their entries behind; clear them out now and
+  // then, so the map follows the items that live.
+  if (entries_.size() >= sweepAt_) {
+    expired = takeExpired();
+    std::erase_if(senders_, [](const auto& each) { return each.second.expired(); });
+    sweepAt_ = std::max<std::size_t>(64, entries_.size() * 2);
+  }
   return {};
+}
+
+std::shared_ptr<ChannelSender> MenuHandlers::liveSender(const std::string& webviewLabel,
+                                                        std::uint32_t id) {
+  auto it = senders_.find({webviewLabel, id});
+  return it == senders_.end() ? nullptr : it->second.lock();
 }
 
 MenuHandlers::Entries MenuHandlers::takeExpired() {
@@ -50,7 +62,7 @@ void MenuHandlers::activated(const shell::menu::MenuItem& item) {
 }
 
 void MenuHandlers::forgetWebView(std::string_view webviewLabel) {
-  std::vector<std::unique_ptr<ChannelSender>> gone;
+  std::vector<std::shared_ptr<ChannelSender>> gone;
   {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -62,6 +74,7 @@ void MenuHandlers::forgetWebView(std::string_view webviewLabel) {
         ++it;
       }
     }
+    std::erase_if(senders_, [&](const auto& each) { return each.first.first == webviewLabel; });
   }
 }
 

@@ -322,6 +322,22 @@ TEST_F(MenuModuleTest, ChosenItemsSendTheirIdOnTheirChannel) {
   EXPECT_TRUE(scripts("other").empty());
 }
 
+// Items that name one channel share its stream: the page orders messages by
+// their index, so each channel counts once, across all its items.
+TEST_F(MenuModuleTest, ItemsOfOneChannelShareItsStream) {
+  const Json menu = make("Menu", {{"items",
+                                   {{{"text", "A"}, {"id", "a"}, {"handler", "__CHANNEL__:5"}},
+                                    {{"text", "B"}, {"id", "b"}, {"handler", "__CHANNEL__:5"}}}}});
+  ASSERT_TRUE(call("popup", {{"rid", rid(menu)}, {"kind", "Menu"}}).ok);
+  host.events->itemActivated(*shell.window("main"), item(menu)->items()[1]);
+  host.events->itemActivated(*shell.window("main"), item(menu)->items()[0]);
+  const auto sent = scripts();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2],
+            "window.__KOVRA_INTERNALS__.runCallback(5, { message: \"b\", index: 0 })");
+  EXPECT_EQ(sent.back(), "window.__KOVRA_INTERNALS__.runCallback(5, { message: \"a\", index: 1 })");
+}
+
 TEST_F(MenuModuleTest, AReplacedDocumentHearsNothingMeantForThePageBefore) {
   const Json plain = make("MenuItem", {{"text", "A"}}, "main", "__CHANNEL__:41");
   EXPECT_EQ(call("popup", {{"rid", rid(plain)}, {"kind", "MenuItem"}}).value, kUnexpected);
