@@ -39,11 +39,13 @@ shell::ShellObserver allOf(std::vector<shell::ShellObserver> pieces) {
 
 shell::ShellObserver programObserver(ProgramObserverParts parts) {
   auto& listeners = parts.events.registry();
-  return allOf({
+  std::vector<shell::ShellObserver> pieces{
       bridge::events::NativeEventRelay(parts.events),
       forgetPageStateWithItsDocument(listeners, std::move(parts.channelData)),
-      releaseResourcesWithTheirOwners(parts.resources),
-  });
+  };
+  if (parts.menus) pieces.push_back(std::move(parts.menus));
+  pieces.push_back(releaseResourcesWithTheirOwners(parts.resources));
+  return allOf(std::move(pieces));
 }
 
 }  // namespace vorn::app

@@ -30,6 +30,8 @@ struct ProgramObserverParts {
   bridge::events::EventDelivery events;
   std::shared_ptr<bridge::ChannelDataQueue> channelData;
   bridge::ResourceTables& resources;
+  // Chosen menu items reach their pages; empty: no menu module.
+  shell::ShellObserver menus = {};
 };
 
 // Page events first (a close request is decided there), then the page

@@ -16,6 +16,7 @@
 #include "bridge/dispatch/resource_table.h"
 #include "bridge/dispatch/shell_error_text.h"
 #include "bridge/modules/core_modules.h"
+#include "bridge/modules/menu/menu_handlers.h"
 #include "bridge/page/bootstrap.h"
 #include "build_config.h"
 #include "shell/menu/default_menu.h"
@@ -108,10 +109,12 @@ int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
       .osName = platform.osName,
   });
   const bridge::events::EventDelivery events(*shell, listeners, bridge.pageScripts());
+  bridge::menus::MenuHandlers menuHandlers(bridge.channels());
   shell->setObserver(programObserver(ProgramObserverParts{
       .events = events,
       .channelData = bridge.channels().queue(),
       .resources = resources,
+      .menus = menuHandlers.observer(),
   }));
   bridge::registerCoreModules(
       bridge.modules(), bridge::ModuleContext{
@@ -120,6 +123,7 @@ int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
                             .platform = platform,
                             .resources = resources,
                             .events = events,
+                            .menuHandlers = menuHandlers,
                             .prepareWebView =
                                 [&bridge](shell::WebViewSpec& spec, std::string_view windowLabel) {
                                   bridge.prepareWebView(spec, windowLabel);

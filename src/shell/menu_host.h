@@ -1,9 +1,12 @@
 #pragma once
 // The seam between the shell core and a platform's menus: the platform
-// renders menu bars (later pop-ups) from the menu model and reports the
-// standard actions it leaves to the core.
+// renders menu bars and pop-ups from the menu model and reports what the
+// user chose.
+
+#include <optional>
 
 #include "shell/menu/menu_item.h"
+#include "shell/types.h"
 
 namespace vorn::shell {
 
@@ -24,6 +27,9 @@ class MenuEvents {
   // the application and window actions (quit, close, hide, minimise, zoom,
   // full screen); the platform those that need the engine or its dialogs.
   virtual void standardAction(Window& window, menu::PredefinedAction action) = 0;
+  // Any other item (plain, check, icon) of a menu shown in `window` was
+  // chosen.
+  virtual void itemActivated(Window& window, const menu::MenuItemPtr& item) = 0;
 };
 
 class MenuHost {
@@ -33,6 +39,12 @@ class MenuHost {
   // window's inner size stays; the menu bar takes its room from the content.
   // UI thread.
   virtual void showMenuBar(Window& window, const MenuBar& bar, MenuEvents& events) = 0;
+  // Shows `menu` (a Menu or Submenu) as a context menu over `window`: at
+  // `at`, in logical pixels from the top-left of the window's content, or at
+  // the mouse. It stays until the user picks an item or dismisses it.
+  // UI thread.
+  virtual void popup(Window& window, const menu::MenuItemPtr& menu,
+                     std::optional<LogicalPosition> at, MenuEvents& events) = 0;
 };
 
 }  // namespace vorn::shell

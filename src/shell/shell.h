@@ -128,6 +128,20 @@ class Shell {
   // the window and help menus.
   virtual menu::MenuItemPtr setAppMenu(menu::MenuItemPtr menu) = 0;
   virtual menu::MenuItemPtr appMenu() const = 0;
+  // UI thread only. Makes `menu` (a Menu) the menu bar of `window` alone,
+  // in place of the application menu, and answers the window's own menu
+  // before (null when it showed the application menu).
+  virtual menu::MenuItemPtr setWindowMenu(Window& window, menu::MenuItemPtr menu) = 0;
+  virtual menu::MenuItemPtr windowMenu(const Window& window) const = 0;
+  // UI thread only. Registers the submenu that lists the open windows, and
+  // the application's help submenu, for every menu bar that holds them.
+  virtual void setWindowsMenu(menu::MenuItemPtr submenu) = 0;
+  virtual void setHelpMenu(menu::MenuItemPtr submenu) = 0;
+  // UI thread only. Shows `menu` (a Menu or Submenu) as a context menu over
+  // `window`, at `at` (logical pixels from the top-left of its content) or
+  // at the mouse.
+  virtual void popupMenu(Window& window, menu::MenuItemPtr menu,
+                         std::optional<LogicalPosition> at) = 0;
 
   // UI thread only. Application-wide controls.
   // False hides every visible window; true shows again the windows hidden

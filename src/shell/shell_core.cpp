@@ -1,6 +1,7 @@
 #include "shell/shell_core.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/menu/default_menu.h"
 #include "shell/ui_thread.h"
@@ -79,7 +80,7 @@ std::expected<Window*, ShellError> ShellCore::addWindow(WindowSpec spec,
   if (!created) return std::unexpected(std::move(created.error()));
   windows_.push_back(std::move(*created));
   Window* window = windows_.back().get();
-  showAppMenu(*window);
+  showMenuOf(*window);
   notify(WindowCreated{window->label()});
   for (WebView* view : window->webviews()) notify(WebViewCreated{view->label()});
   return window;
@@ -142,24 +143,78 @@ void ShellCore::quit() {
 
 menu::MenuItemPtr ShellCore::setAppMenu(menu::MenuItemPtr menu) {
   assertUiThread();
-  menu::MenuItemPtr previous = std::move(appMenu_.menu);
-  appMenu_ = MenuBar{
-      .menu = menu,
-      .windowsMenu = submenuWithId(menu, menu::kWindowMenuId),
-      .helpMenu = submenuWithId(menu, menu::kHelpMenuId),
-  };
-  for (auto& window : windows_) showAppMenu(*window);
+  menu::MenuItemPtr previous = std::exchange(appMenu_, std::move(menu));
+  for (auto& window : windows_) {
+    if (!windowMenus_.contains(window->label())) showMenuOf(*window);
+  }
   return previous;
 }
 
 menu::MenuItemPtr ShellCore::appMenu() const {
-  return appMenu_.menu;
+  return appMenu_;
 }
 
-void ShellCore::showAppMenu(Window& window) {
-  if (MenuHost* menus = platform_->menuHost(); menus && appMenu_.menu) {
-    menus->showMenuBar(window, appMenu_, *this);
+menu::MenuItemPtr ShellCore::setWindowMenu(Window& window, menu::MenuItemPtr menu) {
+  assertUiThread();
+  menu::MenuItemPtr previous;
+  if (auto it = windowMenus_.find(window.label()); it != windowMenus_.end()) {
+    previous = std::move(it->second);
+    windowMenus_.erase(it);
   }
+  if (menu) windowMenus_.emplace(window.label(), std::move(menu));
+  showMenuOf(window);
+  return previous;
+}
+
+menu::MenuItemPtr ShellCore::windowMenu(const Window& window) const {
+  auto it = windowMenus_.find(window.label());
+  return it == windowMenus_.end() ? nullptr : it->second;
+}
+
+void ShellCore::setWindowsMenu(menu::MenuItemPtr submenu) {
+  assertUiThread();
+  windowsMenu_ = std::move(submenu);
+  for (auto& window : windows_) showMenuOf(*window);
+}
+
+void ShellCore::setHelpMenu(menu::MenuItemPtr submenu) {
+  assertUiThread();
+  helpMenu_ = std::move(submenu);
+  for (auto& window : windows_) showMenuOf(*window);
+}
+
+void ShellCore::popupMenu(Window& window, menu::MenuItemPtr menu,
+                          std::optional<LogicalPosition> at) {
+  assertUiThread();
+  if (MenuHost* menus = platform_->menuHost(); menus && menu) {
+    menus->popup(window, menu, at, *this);
+  }
+}
+
+MenuBar ShellCore::barFor(const menu::MenuItemPtr& menu) const {
+  // A registered submenu counts where the bar holds it; the fixed ids name
+  // them otherwise.
+  const auto registeredOr = [&](const menu::MenuItemPtr& registered, std::string_view id) {
+    if (registered && menu && menu->holds(*registered)) return registered;
+    return submenuWithId(menu, id);
+  };
+  return MenuBar{
+      .menu = menu,
+      .windowsMenu = registeredOr(windowsMenu_, menu::kWindowMenuId),
+      .helpMenu = registeredOr(helpMenu_, menu::kHelpMenuId),
+  };
+}
+
+void ShellCore::showMenuOf(Window& window) {
+  MenuHost* menus = platform_->menuHost();
+  if (!menus) return;
+  const menu::MenuItemPtr own = windowMenu(window);
+  menus->showMenuBar(window, barFor(own ? own : appMenu_), *this);
+}
+
+void ShellCore::itemActivated(Window& window, const menu::MenuItemPtr& item) {
+  if (item->kind() == menu::ItemKind::Check) item->setChecked(!item->checked());
+  notify(MenuItemActivated{window.label(), item});
 }
 
 void ShellCore::standardAction(Window& window, menu::PredefinedAction action) {
@@ -254,6 +309,7 @@ void ShellCore::closeRequested(Window& window) {
 void ShellCore::windowDestroyed(Window& window) {
   for (WebView* view : window.webviews()) notify(WebViewDestroyed{view->label()});
   notify(WindowDestroyed{window.label()});
+  windowMenus_.erase(window.label());
   auto it = std::ranges::find_if(windows_, [&](auto& w) { return w.get() == &window; });
   if (it != windows_.end()) {
     // The record may still be on the call stack (destroy() from a command),

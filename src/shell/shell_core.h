@@ -5,6 +5,7 @@
 // Platform that renders and wires.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,12 @@ class ShellCore : public Shell, private WindowEvents, private MenuEvents, privat
 
   menu::MenuItemPtr setAppMenu(menu::MenuItemPtr menu) override;
   menu::MenuItemPtr appMenu() const override;
+  menu::MenuItemPtr setWindowMenu(Window& window, menu::MenuItemPtr menu) override;
+  menu::MenuItemPtr windowMenu(const Window& window) const override;
+  void setWindowsMenu(menu::MenuItemPtr submenu) override;
+  void setHelpMenu(menu::MenuItemPtr submenu) override;
+  void popupMenu(Window& window, menu::MenuItemPtr menu,
+                 std::optional<LogicalPosition> at) override;
 
   void setAllWindowsVisible(bool visible) override;
   void setAppTheme(std::optional<Theme> theme) override;
@@ -58,9 +65,12 @@ class ShellCore : public Shell, private WindowEvents, private MenuEvents, privat
   void notify(const ShellEvent& event);
   // MenuEvents: standard items chosen in a window's menu bar.
   void standardAction(Window& window, menu::PredefinedAction action) override;
-  void showAppMenu(Window& window);
   // AppEvents: the program was started again.
   void reopened() override;
+  void itemActivated(Window& window, const menu::MenuItemPtr& item) override;
+  // Shows the window's own menu, or else the application menu.
+  void showMenuOf(Window& window);
+  MenuBar barFor(const menu::MenuItemPtr& menu) const;
 
   std::expected<Window*, ShellError> addWindow(WindowSpec spec, std::optional<WebViewSpec> first);
   std::expected<void, ShellError> labelFree(LabelKind kind, const std::string& label);
@@ -72,7 +82,10 @@ class ShellCore : public Shell, private WindowEvents, private MenuEvents, privat
   bool exited_ = false;
   ShellObserver observer_;
   std::set<std::string> hiddenByApp_;
-  MenuBar appMenu_;
+  menu::MenuItemPtr appMenu_;
+  std::map<std::string, menu::MenuItemPtr, std::less<>> windowMenus_;  // by window label
+  menu::MenuItemPtr windowsMenu_;  // registered; else the submenu with the fixed id
+  menu::MenuItemPtr helpMenu_;
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Window>> retired_;  // gone, freed from the loop
 };

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "shell/menu/menu_item.h"
 #include "shell/types.h"
 
 namespace vorn::shell {
@@ -97,13 +98,20 @@ struct WebProcessGone {
   std::string webview;
 };
 
+// The user chose an item of a menu shown in `window` (not a standard item:
+// those act on their own). A check item has already changed its state.
+struct MenuItemActivated {
+  std::string window;
+  menu::MenuItemPtr item;
+};
+
 // The application is ending (last window gone, or quit); raised once.
 struct Exiting {};
 
 using ShellEvent =
     std::variant<Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged, DragDrop,
                  CloseRequested, WindowCreated, WebViewCreated, DocumentCommitted, WindowDestroyed,
-                 WebViewDestroyed, WebProcessGone, Exiting>;
+                 WebViewDestroyed, WebProcessGone, MenuItemActivated, Exiting>;
 
 using ShellObserver = std::function<void(const ShellEvent&)>;
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bridge/dispatch/image_resource.h"
+#include "bridge/dispatch/members.h"
 
 namespace vorn::bridge {
 
@@ -14,18 +15,6 @@ std::optional<std::uint8_t> hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
   return std::nullopt;
-}
-
-std::string missingField(std::string_view name) {
-  return "missing field `" + std::string(name) + "`";
-}
-
-// A required member of an object, decoded as T.
-template <typename T>
-std::expected<T, std::string> field(const Json& object, std::string_view name) {
-  auto it = object.find(name);
-  if (it == object.end()) return std::unexpected(missingField(name));
-  return args::Decoder<T>::decode(*it);
 }
 
 // {"Logical": inner} or {"Physical": inner}: the tag and the inner object.
@@ -129,19 +118,15 @@ std::expected<shell::Color, std::string> Decoder<shell::Color>::decode(const Jso
     return shell::Color{channels[0], channels[1], channels[2], channels[3]};
   }
   if (value.is_object()) {
-    auto red = field<std::uint8_t>(value, "red");
+    auto red = requiredMember<std::uint8_t>(value, "red");
     if (!red) return std::unexpected(std::move(red.error()));
-    auto green = field<std::uint8_t>(value, "green");
+    auto green = requiredMember<std::uint8_t>(value, "green");
     if (!green) return std::unexpected(std::move(green.error()));
-    auto blue = field<std::uint8_t>(value, "blue");
+    auto blue = requiredMember<std::uint8_t>(value, "blue");
     if (!blue) return std::unexpected(std::move(blue.error()));
-    std::uint8_t alpha = 255;
-    if (auto it = value.find("alpha"); it != value.end() && !it->is_null()) {
-      auto a = Decoder<std::uint8_t>::decode(*it);
-      if (!a) return std::unexpected(std::move(a.error()));
-      alpha = *a;
-    }
-    return shell::Color{*red, *green, *blue, alpha};
+    auto alpha = optionalMember<std::uint8_t>(value, "alpha");
+    if (!alpha) return std::unexpected(std::move(alpha.error()));
+    return shell::Color{*red, *green, *blue, alpha->value_or(255)};
   }
   return std::unexpected(
       std::string("expected a colour (a hex text, an array or an object), found ") +
@@ -153,15 +138,15 @@ std::expected<SizeArg, std::string> Decoder<SizeArg>::decode(const Json& value) 
   if (!tagged) return std::unexpected(std::move(tagged.error()));
   const auto& [logical, inner] = *tagged;
   if (logical) {
-    auto width = field<double>(*inner, "width");
+    auto width = requiredMember<double>(*inner, "width");
     if (!width) return std::unexpected(std::move(width.error()));
-    auto height = field<double>(*inner, "height");
+    auto height = requiredMember<double>(*inner, "height");
     if (!height) return std::unexpected(std::move(height.error()));
     return shell::LogicalSize{*width, *height};
   }
-  auto width = field<std::uint32_t>(*inner, "width");
+  auto width = requiredMember<std::uint32_t>(*inner, "width");
   if (!width) return std::unexpected(std::move(width.error()));
-  auto height = field<std::uint32_t>(*inner, "height");
+  auto height = requiredMember<std::uint32_t>(*inner, "height");
   if (!height) return std::unexpected(std::move(height.error()));
   return shell::PhysicalSize{*width, *height};
 }
@@ -171,15 +156,15 @@ std::expected<PositionArg, std::string> Decoder<PositionArg>::decode(const Json&
   if (!tagged) return std::unexpected(std::move(tagged.error()));
   const auto& [logical, inner] = *tagged;
   if (logical) {
-    auto x = field<double>(*inner, "x");
+    auto x = requiredMember<double>(*inner, "x");
     if (!x) return std::unexpected(std::move(x.error()));
-    auto y = field<double>(*inner, "y");
+    auto y = requiredMember<double>(*inner, "y");
     if (!y) return std::unexpected(std::move(y.error()));
     return shell::LogicalPosition{*x, *y};
   }
-  auto x = field<std::int32_t>(*inner, "x");
+  auto x = requiredMember<std::int32_t>(*inner, "x");
   if (!x) return std::unexpected(std::move(x.error()));
-  auto y = field<std::int32_t>(*inner, "y");
+  auto y = requiredMember<std::int32_t>(*inner, "y");
   if (!y) return std::unexpected(std::move(y.error()));
   return shell::PhysicalPosition{*x, *y};
 }
@@ -197,11 +182,11 @@ std::expected<ImageArg, std::string> Decoder<ImageArg>::decode(const Json& value
   if (!value.is_object()) {
     return std::unexpected(std::string("expected RGBA image data, found ") + value.type_name());
   }
-  auto rgba = field<std::vector<std::uint8_t>>(value, "rgba");
+  auto rgba = requiredMember<std::vector<std::uint8_t>>(value, "rgba");
   if (!rgba) return std::unexpected(std::move(rgba.error()));
-  auto width = field<std::uint32_t>(value, "width");
+  auto width = requiredMember<std::uint32_t>(value, "width");
   if (!width) return std::unexpected(std::move(width.error()));
-  auto height = field<std::uint32_t>(value, "height");
+  auto height = requiredMember<std::uint32_t>(value, "height");
   if (!height) return std::unexpected(std::move(height.error()));
   auto image = makeRgbaImage(std::move(*rgba), *width, *height);
   if (!image) return std::unexpected(std::move(image.error()));

@@ -128,7 +128,8 @@ std::optional<Outgoing> outgoingFor(shell::Shell& shell, const shell::ShellEvent
           [](const shell::WebViewCreated& e) -> std::optional<Outgoing> {
             return Outgoing{"kovra://webview-created", {{"label", e.webview}}, toEveryone()};
           },
-          // Page state of a document or web view is not an event pages see.
+          // Page state of a document or web view is not an event pages see,
+          // and chosen menu items reach their own channels.
           [](const auto&) -> std::optional<Outgoing> { return std::nullopt; },
       },
       event);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "bridge/dispatch/members.h"
+
 namespace vorn::bridge::events {
 namespace {
 
@@ -27,15 +29,6 @@ const KindName& entryOf(TargetKind kind) {
   return kKinds[0];
 }
 
-std::string unknownKind(std::string_view name) {
-  std::string text = "unknown variant `" + std::string(name) + "`, expected one of ";
-  for (std::size_t i = 0; i < kKinds.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += "`" + std::string(kKinds[i].name) + "`";
-  }
-  return text;
-}
-
 // Listener kinds that an event sent to a label of `kind` reaches, besides
 // listeners for "Any".
 bool reaches(TargetKind event, TargetKind listener) {
@@ -59,18 +52,18 @@ std::expected<PageEventTarget, std::string> decodeTarget(const Json& value) {
                            std::string(value.type_name()));
   }
   const auto kind = value.find("kind");
-  if (kind == value.end()) return std::unexpected(std::string("missing field `kind`"));
+  if (kind == value.end()) return std::unexpected(args::missingField("kind"));
   if (!kind->is_string()) return std::unexpected(std::string("`kind` must be a string"));
   const auto& name = kind->get_ref<const std::string&>();
   for (const auto& entry : kKinds) {
     if (entry.name != name) continue;
     if (!entry.hasLabel) return PageEventTarget{entry.kind, {}};
     const auto label = value.find("label");
-    if (label == value.end()) return std::unexpected(std::string("missing field `label`"));
+    if (label == value.end()) return std::unexpected(args::missingField("label"));
     if (!label->is_string()) return std::unexpected(std::string("`label` must be a string"));
     return PageEventTarget{entry.kind, label->get<std::string>()};
   }
-  return std::unexpected(unknownKind(name));
+  return std::unexpected(args::unknownVariant(name, kKinds));
 }
 
 Json encodeTarget(const PageEventTarget& target) {

@@ -5,6 +5,7 @@
 #include "bridge/modules/app.h"
 #include "bridge/modules/event.h"
 #include "bridge/modules/image.h"
+#include "bridge/modules/menu/menu.h"
 #include "bridge/modules/path.h"
 #include "bridge/modules/resources.h"
 #include "bridge/modules/window/webview.h"
@@ -44,6 +45,13 @@ void registerCoreModules(ModuleRegistry& registry, ModuleContext context) {
   registry.add(makeResourcesModule(context.shell, context.resources));
   registry.add(makeImageModule(context.shell, context.resources));
   registry.add(makeEventModule(context.events));
+  registry.add(makeMenuModule(MenuModuleSetup{
+      .shell = context.shell,
+      .resources = context.resources,
+      .handlers = context.menuHandlers,
+      .appName = context.config.packageInfo.name,
+      .appVersion = context.config.packageInfo.version.toString(),
+  }));
 }
 
 }  // namespace vorn::bridge

@@ -1,10 +1,11 @@
 #pragma once
 // The modules every web view can reach: app, path, image, resources, event,
-// window and webview.
+// menu, window and webview.
 
 #include "bridge/dispatch/module_registry.h"
 #include "bridge/dispatch/resource_table.h"
 #include "bridge/events/event_delivery.h"
+#include "bridge/modules/menu/menu_handlers.h"
 #include "bridge/modules/window/window.h"
 
 namespace vorn::shell {
@@ -25,6 +26,8 @@ struct ModuleContext {
   ResourceTables& resources;
   // Page listeners and the scripts that reach them.
   events::EventDelivery events;
+  // Where the items pages make report when chosen.
+  menus::MenuHandlers& menuHandlers;
   // Gives the web views that pages create the bridge; empty: they get none.
   PrepareWebView prepareWebView = {};
 };

@@ -93,6 +93,7 @@ ChannelSender::~ChannelSender() {
 }
 
 std::expected<void, std::string> ChannelSender::send(BridgeBody body) {
+  if (detached_) return {};
   const std::uint32_t index = nextIndex_.fetch_add(1);
   if (const auto* bytes = std::get_if<Bytes>(&body)) {
     if (bytes->size() < kDirectRawLimit) {
@@ -111,6 +112,7 @@ std::expected<void, std::string> ChannelSender::send(BridgeBody body) {
 }
 
 std::expected<void, std::string> ChannelSender::deliver(std::string script) {
+  if (detached_) return {};
   if (!shell_.loopRunning()) return std::unexpected("the event loop has been closed");
   scripts_.evaluate(webviewLabel_, std::move(script));
   return {};

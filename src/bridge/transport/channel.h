@@ -79,6 +79,10 @@ class ChannelSender {
   std::uint32_t id() const { return channelId_; }
   // Fails when the event loop has ended and nothing can reach the page.
   std::expected<void, std::string> send(BridgeBody body);
+  // The page this channel served has gone (its document was replaced):
+  // nothing more is sent, not even the end record, so no later page of the
+  // web view receives what was meant for it.
+  void detach() { detached_ = true; }
 
  private:
   std::expected<void, std::string> deliver(std::string script);
@@ -89,6 +93,7 @@ class ChannelSender {
   std::string webviewLabel_;
   std::uint32_t channelId_;
   std::atomic<std::uint32_t> nextIndex_{0};
+  std::atomic<bool> detached_{false};
 };
 
 // Makes senders for the commands that take a channel argument.

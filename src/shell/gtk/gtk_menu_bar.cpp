@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/about_dialog.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/gtk_menu_actions.h"
+#include "shell/gtk/gtk_menu_widgets.h"
+#include "shell/gtk/gtk_popup_menu.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/main_context_task.h"
 #include "shell/gtk/menu_dump.h"
-#include "shell/gtk/menu_keys.h"
 #include "shell/liveness.h"
-#include "shell/menu/mnemonic.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
@@ -27,26 +27,6 @@ using menu::MenuItemPtr;
 using menu::PredefinedAction;
 
 constexpr const char* kMenuBarKey = "vorn-menu-bar";
-
-// The engine's editing command behind each standard editing item.
-const char* editingCommand(PredefinedAction action) {
-  switch (action) {
-    case PredefinedAction::Undo:
-      return WEBKIT_EDITING_COMMAND_UNDO;
-    case PredefinedAction::Redo:
-      return WEBKIT_EDITING_COMMAND_REDO;
-    case PredefinedAction::Cut:
-      return WEBKIT_EDITING_COMMAND_CUT;
-    case PredefinedAction::Copy:
-      return WEBKIT_EDITING_COMMAND_COPY;
-    case PredefinedAction::Paste:
-      return WEBKIT_EDITING_COMMAND_PASTE;
-    case PredefinedAction::SelectAll:
-      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
-    default:
-      return nullptr;
-  }
-}
 
 // One window's menu bar: the box that stacks it over the window's content,
 // the widgets built from the model, and their shortcuts.
@@ -64,13 +44,14 @@ class WindowMenuBar {
   void show(const MenuBar& bar);
   // Content made after the bar (the layer of a window made empty).
   void holdContent(GtkWidget* content) { gtk_box_pack_end(GTK_BOX(box_), content, TRUE, TRUE, 0); }
+  // The widget of the content under the bar.
+  GtkWidget* content() const;
 
  private:
-  // What an activated widget stands for.
-  struct Binding {
+  // A window entry of the Window menu: what it raises.
+  struct WindowEntry {
     WindowMenuBar* owner;
-    MenuItemPtr item;         // the model's item, or null for a window entry
-    std::string windowLabel;  // the window a window entry raises
+    std::string windowLabel;
   };
 
   void wrapContent();
@@ -80,17 +61,7 @@ class WindowMenuBar {
   void rebuild();
   void queueRebuild();
   void watch(const MenuItemPtr& item);
-  GtkWidget* buildMenu(const MenuItemPtr& container, bool isBar);
-  GtkWidget* buildItem(const MenuItemPtr& item);
-  GtkWidget* labelledItem(const MenuItemPtr& item);
-  void addShortcut(GtkWidget* widget, const std::optional<menu::Accelerator>& accelerator);
-  Binding* bind(MenuItemPtr item, std::string windowLabel = {});
-  static void onActivate(GtkMenuItem*, gpointer data);
-  void activate(const Binding& binding);
-  void perform(const MenuItem& item);
-  void runEditingCommand(const char* command);
-  WebKitWebView* focusedWebView();
-  static void onWindowsMenuShown(GtkWidget* menu, gpointer self);
+  static void onWindowEntry(GtkMenuItem*, gpointer data);
   void listWindows(GtkWidget* menu);
 
   GtkShellWindow& window_;
@@ -99,11 +70,10 @@ class WindowMenuBar {
   GtkWidget* menuBar_ = nullptr;
   GObjectPtr<GtkAccelGroup> accels_;
   MenuBar bar_;
+  std::unique_ptr<MenuWidgets> widgets_;
   std::vector<menu::Subscription> watches_;
-  std::vector<std::unique_ptr<Binding>> bindings_;
-  std::vector<std::unique_ptr<Binding>> windowEntries_;
+  std::vector<std::unique_ptr<WindowEntry>> windowEntries_;
   std::vector<GtkWidget*> windowEntryWidgets_;
-  std::vector<std::pair<guint, GdkModifierType>> boundKeys_;
   bool rebuildQueued_ = false;
   bool keysRouted_ = false;
   Liveness liveness_;
@@ -193,16 +163,19 @@ void WindowMenuBar::rebuild() {
   accels_ = adopt(gtk_accel_group_new());
   gtk_window_add_accel_group(window, accels_.get());
   watches_.clear();
-  boundKeys_.clear();
   windowEntryWidgets_.clear();
-  // Bindings of the old widgets stay until those widgets are gone.
-  std::vector<std::unique_ptr<Binding>> oldBindings = std::move(bindings_);
-  bindings_.clear();
+  // What the old widgets' signals point at stays until those widgets are gone.
+  auto oldWidgets = std::shared_ptr<MenuWidgets>(std::move(widgets_));
+  widgets_ = std::make_unique<MenuWidgets>(MenuWidgets::Hooks{
+      .chosen = [this](const MenuItemPtr& item) { performMenuItem(window_, item, events_); },
+      .windowsMenu = bar_.windowsMenu,
+      .windowsMenuShown = [this](GtkWidget* menu) { listWindows(menu); },
+  });
 
   menuBar_ = nullptr;
   if (bar_.menu) {
     watch(bar_.menu);
-    menuBar_ = buildMenu(bar_.menu, true);
+    menuBar_ = widgets_->build(bar_.menu, true, accels_.get());
     gtk_box_pack_start(GTK_BOX(box_), menuBar_, FALSE, FALSE, 0);
     gtk_box_reorder_child(GTK_BOX(box_), menuBar_, 0);
     gtk_widget_show_all(menuBar_);
@@ -214,128 +187,31 @@ void WindowMenuBar::rebuild() {
     keysRouted_ = true;
     connectSignal<&WindowMenuBar::onKeyPress>(window, "key-press-event", this);
   }
-  postToMainContext([moved = std::make_shared<decltype(oldBindings)>(std::move(oldBindings))] {});
+  postToMainContext([oldWidgets] {});
   if (menuBar_) dumpMenuBar(window_.label(), menuBar_);
 }
 
-GtkWidget* WindowMenuBar::buildMenu(const MenuItemPtr& container, bool isBar) {
-  GtkWidget* shell = isBar ? gtk_menu_bar_new() : gtk_menu_new();
-  if (!isBar) gtk_menu_set_accel_group(GTK_MENU(shell), accels_.get());
-  bool lastWasSeparator = true;  // no separator at the top
-  bool leftOut = false;
-  for (const MenuItemPtr& item : container->items()) {
-    if (item->action() && !shownOnThisDesktop(*item->action())) {
-      leftOut = true;
-      continue;
+GtkWidget* WindowMenuBar::content() const {
+  GtkWidget* content = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(box_));
+  for (GList* each = children; each; each = each->next) {
+    if (GTK_WIDGET(each->data) != menuBar_) content = GTK_WIDGET(each->data);
+  }
+  g_list_free(children);
+  return content;
+}
+
+void WindowMenuBar::onWindowEntry(GtkMenuItem*, gpointer data) {
+  const auto* entry = static_cast<const WindowEntry*>(data);
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* each = toplevels; each; each = each->next) {
+    GtkShellWindow* window = GtkShellWindow::from(GTK_WIDGET(each->data));
+    if (window && !window->isDestroyed() && window->label() == entry->windowLabel) {
+      window->perform(WindowAction::Focus);
+      break;
     }
-    // A separator that only framed a left-out item goes with it.
-    if (item->isSeparator() && lastWasSeparator && leftOut) continue;
-    gtk_menu_shell_append(GTK_MENU_SHELL(shell), buildItem(item));
-    lastWasSeparator = item->isSeparator();
-    leftOut = false;
   }
-  if (!isBar && container == bar_.windowsMenu) {
-    g_signal_connect(shell, "show", G_CALLBACK(&WindowMenuBar::onWindowsMenuShown), this);
-  }
-  return shell;
-}
-
-GtkWidget* WindowMenuBar::buildItem(const MenuItemPtr& item) {
-  if (item->isSeparator()) return gtk_separator_menu_item_new();
-  GtkWidget* widget = labelledItem(item);
-  gtk_widget_set_sensitive(widget, item->enabled());
-  if (item->isContainer()) {
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), buildMenu(item, false));
-    return widget;
-  }
-  const auto shortcut = item->action() ? standardShortcut(*item->action()) : item->accelerator();
-  addShortcut(widget, shortcut);
-  g_signal_connect(widget, "activate", G_CALLBACK(&WindowMenuBar::onActivate), bind(item));
-  return widget;
-}
-
-GtkWidget* WindowMenuBar::labelledItem(const MenuItemPtr& item) {
-  const std::string text = menu::underlinedText(item->text());
-  if (item->kind() != ItemKind::Check) return gtk_menu_item_new_with_mnemonic(text.c_str());
-  GtkWidget* check = gtk_check_menu_item_new_with_mnemonic(text.c_str());
-  gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(check), item->checked());
-  return check;
-}
-
-void WindowMenuBar::addShortcut(GtkWidget* widget,
-                                const std::optional<menu::Accelerator>& accelerator) {
-  if (!accelerator) return;
-  const auto shortcut = gdkShortcut(*accelerator);
-  if (!shortcut) return;
-  const std::pair key{shortcut->key, shortcut->modifiers};
-  if (std::ranges::find(boundKeys_, key) != boundKeys_.end()) {
-    // Shown again (Close Window sits in two menus) but bound once, so one
-    // key press is one action.
-    GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
-    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), shortcut->key, shortcut->modifiers);
-    return;
-  }
-  boundKeys_.push_back(key);
-  gtk_widget_add_accelerator(widget, "activate", accels_.get(), shortcut->key, shortcut->modifiers,
-                             GTK_ACCEL_VISIBLE);
-}
-
-WindowMenuBar::Binding* WindowMenuBar::bind(MenuItemPtr item, std::string windowLabel) {
-  auto& list = item ? bindings_ : windowEntries_;
-  list.push_back(std::make_unique<Binding>(Binding{this, std::move(item), std::move(windowLabel)}));
-  return list.back().get();
-}
-
-void WindowMenuBar::onActivate(GtkMenuItem*, gpointer data) {
-  const auto* binding = static_cast<const Binding*>(data);
-  binding->owner->activate(*binding);
-}
-
-void WindowMenuBar::activate(const Binding& binding) {
-  if (!binding.item) {
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* each = toplevels; each; each = each->next) {
-      GtkShellWindow* window = GtkShellWindow::from(GTK_WIDGET(each->data));
-      if (window && !window->isDestroyed() && window->label() == binding.windowLabel) {
-        window->perform(WindowAction::Focus);
-        break;
-      }
-    }
-    g_list_free(toplevels);
-    return;
-  }
-  if (binding.item->kind() == ItemKind::Predefined) perform(*binding.item);
-}
-
-void WindowMenuBar::perform(const MenuItem& item) {
-  const PredefinedAction action = *item.action();
-  if (const char* command = editingCommand(action)) return runEditingCommand(command);
-  if (action == PredefinedAction::About) {
-    GtkWidget* dialog =
-        showAboutDialog(window_.gtkWindow(), item.about().value_or(menu::AboutInfo{}));
-    dumpAboutDialog(dialog);
-    return;
-  }
-  events_.standardAction(window_, action);
-}
-
-WebKitWebView* WindowMenuBar::focusedWebView() {
-  GtkWidget* focus = gtk_window_get_focus(window_.gtkWindow());
-  if (focus && WEBKIT_IS_WEB_VIEW(focus)) return WEBKIT_WEB_VIEW(focus);
-  // No web view has the focus yet: the one that fills the window.
-  for (const auto& view : window_.hosted()) {
-    if (view->fillsWindow()) return WEBKIT_WEB_VIEW(view->widget());
-  }
-  return nullptr;
-}
-
-void WindowMenuBar::runEditingCommand(const char* command) {
-  if (WebKitWebView* view = focusedWebView())
-    webkit_web_view_execute_editing_command(view, command);
-}
-
-void WindowMenuBar::onWindowsMenuShown(GtkWidget* menu, gpointer self) {
-  static_cast<WindowMenuBar*>(self)->listWindows(menu);
+  g_list_free(toplevels);
 }
 
 // The open windows follow the menu's own items, each raising its window.
@@ -357,8 +233,9 @@ void WindowMenuBar::listWindows(GtkWidget* menu) {
     }
     const gchar* title = gtk_window_get_title(window->gtkWindow());
     GtkWidget* entry = gtk_menu_item_new_with_label(title ? title : window->label().c_str());
-    g_signal_connect(entry, "activate", G_CALLBACK(&WindowMenuBar::onActivate),
-                     bind(nullptr, window->label()));
+    windowEntries_.push_back(std::make_unique<WindowEntry>(WindowEntry{this, window->label()}));
+    g_signal_connect(entry, "activate", G_CALLBACK(&WindowMenuBar::onWindowEntry),
+                     windowEntries_.back().get());
     windowEntryWidgets_.push_back(entry);
   }
   g_list_free(toplevels);
@@ -376,8 +253,24 @@ void GtkMenuHost::showMenuBar(Window& window, const MenuBar& bar, MenuEvents& ev
   auto& shellWindow = static_cast<GtkShellWindow&>(window);
   if (shellWindow.isDestroyed()) return;
   WindowMenuBar* menuBar = WindowMenuBar::of(shellWindow.gtkWindow());
-  if (!menuBar) menuBar = new WindowMenuBar(shellWindow, events);  // freed with the window
+  if (!menuBar) {
+    if (!bar.menu) return;                             // nothing to show, nothing to make room for
+    menuBar = new WindowMenuBar(shellWindow, events);  // freed with the window
+  }
   menuBar->show(bar);
+}
+
+void GtkMenuHost::popup(Window& window, const menu::MenuItemPtr& menu,
+                        std::optional<LogicalPosition> at, MenuEvents& events) {
+  assertUiThread();
+  auto& shellWindow = static_cast<GtkShellWindow&>(window);
+  if (shellWindow.isDestroyed()) return;
+  showPopupMenu(shellWindow, menu, at, events);
+}
+
+GtkWidget* windowContent(GtkWindow* window) {
+  if (WindowMenuBar* bar = WindowMenuBar::of(window)) return bar->content();
+  return gtk_bin_get_child(GTK_BIN(window));
 }
 
 void setWindowContent(GtkWindow* window, GtkWidget* content) {

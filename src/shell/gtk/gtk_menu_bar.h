@@ -12,9 +12,15 @@ namespace vorn::shell::gtk {
 // window holds one child, which is then the bar's box).
 void setWindowContent(GtkWindow* window, GtkWidget* content);
 
+// The widget that holds the window's content: below its menu bar when it
+// has one. Null while the window has no content.
+GtkWidget* windowContent(GtkWindow* window);
+
 class GtkMenuHost : public MenuHost {
  public:
   void showMenuBar(Window& window, const MenuBar& bar, MenuEvents& events) override;
+  void popup(Window& window, const menu::MenuItemPtr& menu, std::optional<LogicalPosition> at,
+             MenuEvents& events) override;
 };
 
 }  // namespace vorn::shell::gtk

@@ -21,6 +21,44 @@ void write(const Json& line) {
   std::ofstream(path, std::ios::app) << line.dump() << '\n';
 }
 
+// The label that shows the item's text: the item's child, or inside the
+// box that also holds its icon.
+GtkWidget* itemLabel(GtkWidget* item) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+  if (!child || GTK_IS_LABEL(child)) return child;
+  GtkWidget* label = nullptr;
+  if (GTK_IS_CONTAINER(child)) {
+    GList* parts = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* each = parts; each && !label; each = each->next) {
+      if (GTK_IS_LABEL(each->data)) label = GTK_WIDGET(each->data);
+    }
+    g_list_free(parts);
+  }
+  return label;
+}
+
+// What the item's icon shows: its theme name, or the size of its pixels.
+std::string iconText(GtkWidget* item) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+  if (!child || !GTK_IS_CONTAINER(child)) return {};
+  std::string text;
+  GList* parts = gtk_container_get_children(GTK_CONTAINER(child));
+  for (GList* each = parts; each && text.empty(); each = each->next) {
+    if (!GTK_IS_IMAGE(each->data)) continue;
+    auto* image = GTK_IMAGE(each->data);
+    if (gtk_image_get_storage_type(image) == GTK_IMAGE_ICON_NAME) {
+      const gchar* name = nullptr;
+      gtk_image_get_icon_name(image, &name, nullptr);
+      text = name ? name : "";
+    } else if (GdkPixbuf* pixbuf = gtk_image_get_pixbuf(image)) {
+      text = "pixels " + std::to_string(gdk_pixbuf_get_width(pixbuf)) + "x" +
+             std::to_string(gdk_pixbuf_get_height(pixbuf));
+    }
+  }
+  g_list_free(parts);
+  return text;
+}
+
 // The shortcut bound to the item, or the one its label shows without a
 // binding of its own.
 std::string shortcutText(GtkWidget* item) {
@@ -39,9 +77,9 @@ std::string shortcutText(GtkWidget* item) {
     }
   }
   g_list_free(closures);
-  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
-  if (key == 0 && child && GTK_IS_ACCEL_LABEL(child)) {
-    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(child), &key, &modifiers);
+  GtkWidget* label = itemLabel(item);
+  if (key == 0 && label && GTK_IS_ACCEL_LABEL(label)) {
+    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &modifiers);
   }
   if (key == 0) return {};
   return takeString(gtk_accelerator_get_label(key, modifiers));
@@ -49,14 +87,16 @@ std::string shortcutText(GtkWidget* item) {
 
 Json itemJson(GtkWidget* item) {
   if (GTK_IS_SEPARATOR_MENU_ITEM(item)) return {{"separator", true}};
-  const gchar* label = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+  GtkWidget* labelWidget = itemLabel(item);
+  const gchar* label = labelWidget ? gtk_label_get_label(GTK_LABEL(labelWidget)) : nullptr;
   Json out = {{"label", label ? label : ""},
-              {"mnemonic", bool(gtk_menu_item_get_use_underline(GTK_MENU_ITEM(item)))},
+              {"mnemonic", labelWidget && gtk_label_get_use_underline(GTK_LABEL(labelWidget))},
               {"shortcut", shortcutText(item)},
               {"enabled", bool(gtk_widget_get_sensitive(item))}};
   if (GTK_IS_CHECK_MENU_ITEM(item)) {
     out["checked"] = bool(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
   }
+  if (auto icon = iconText(item); !icon.empty()) out["icon"] = icon;
   return out;
 }
 
@@ -97,6 +137,15 @@ void dumpContextMenu(const std::string& windowLabel, GtkWidget* menu) {
 bool menuDumpWanted() {
   const char* path = dumpPath();
   return path && *path;
+}
+
+void dumpPopup(const std::string& windowLabel, GtkWidget* menu, int x, int y) {
+  if (!dumpPath()) return;
+  write({{"event", "popup"},
+         {"window", windowLabel},
+         {"x", x},
+         {"y", y},
+         {"items", itemsJson(menu)}});
 }
 
 void dumpAboutDialog(GtkWidget* dialog) {

@@ -21,5 +21,7 @@ void dumpContextMenu(const std::string& windowLabel, GtkWidget* menu);
 
 // Whether dumps are written at all, for callers that would do work first.
 bool menuDumpWanted();
+// A pop-up menu as it opens, with where it was anchored in its window.
+void dumpPopup(const std::string& windowLabel, GtkWidget* menu, int x, int y);
 
 }  // namespace vorn::shell::gtk

@@ -99,6 +99,8 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   MenuItemPtr find(const std::string& id) const;
   // The item with that id anywhere below this one, or null.
   MenuItemPtr findBelow(const std::string& id) const;
+  // Whether `item` sits anywhere below this one.
+  bool holds(const MenuItem& item) const;
 
   // `changed` runs after any change of this item, or of the items a
   // container holds (not deeper).
@@ -108,7 +110,6 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   friend class Subscription;
   MenuItem(ItemKind kind, std::string id);
   std::expected<void, MenuError> canHold(const MenuItem& item) const;
-  bool holds(const MenuItem& item) const;
   void notify();
 
   ItemKind kind_;

@@ -20,4 +20,8 @@ using MenuIcon = std::variant<NativeIcon, RgbaImage>;
 // The standard icon of that exact name, or nullopt.
 std::optional<NativeIcon> nativeIconFromName(std::string_view name);
 
+// The name of the same picture in the freedesktop icon naming scheme that
+// desktop icon themes follow ("Add" -> "list-add").
+std::string_view themeIconName(NativeIcon icon);
+
 }  // namespace vorn::shell::menu

@@ -283,6 +283,11 @@ Json eventJson(const vorn::shell::ShellEvent& event) {
           [](const vs::WebProcessGone& e) -> Json {
             return {{"type", "web-process-gone"}, {"webview", e.webview}};
           },
+          [](const vs::MenuItemActivated& e) -> Json {
+            return {{"type", "menu-item-activated"},
+                    {"window", e.window},
+                    {"item", e.item ? e.item->id() : std::string()}};
+          },
           [](const vs::Exiting&) -> Json {
             return {{"type", "exiting"}};
           },

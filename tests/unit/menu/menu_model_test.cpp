@@ -162,9 +162,19 @@ struct RecordingMenuHost : MenuHost {
     MenuBar bar;
     MenuEvents* events;
   };
+  struct Popup {
+    std::string window;
+    MenuItemPtr menu;
+    std::optional<LogicalPosition> at;
+  };
   std::vector<Shown> shown;
+  std::vector<Popup> popups;
   void showMenuBar(Window& window, const MenuBar& bar, MenuEvents& events) override {
     shown.push_back({window.label(), bar, &events});
+  }
+  void popup(Window& window, const MenuItemPtr& menu, std::optional<LogicalPosition> at,
+             MenuEvents&) override {
+    popups.push_back({window.label(), menu, at});
   }
 };
 

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "bridge/dispatch/members.h"
 #include "support/url/url.h"
 
 namespace vorn::bridge {
@@ -17,44 +18,11 @@ bool isLabelCharacter(UChar32 c) {
          category == U_OTHER_NUMBER;
 }
 
-// Reads the optional members of a creation record; the first bad one wins.
-class RecordReader {
- public:
-  explicit RecordReader(const Json& record) : record_(record) {}
-
-  template <typename T>
-  void read(std::string_view name, std::optional<T>& out) {
-    if (error_) return;
-    auto it = record_.find(name);
-    if (it == record_.end() || it->is_null()) return;
-    auto decoded = args::Decoder<T>::decode(*it);
-    if (!decoded) {
-      error_ = "invalid `" + std::string(name) + "`: " + decoded.error();
-      return;
-    }
-    out = std::move(*decoded);
-  }
-
-  template <typename T>
-  void read(std::string_view name, T& out) {
-    std::optional<T> value;
-    read(name, value);
-    if (value) out = std::move(*value);
-  }
-
-  void fail(std::string text) {
-    if (!error_) error_ = std::move(text);
-  }
-  const std::optional<std::string>& error() const { return error_; }
-
- private:
-  const Json& record_;
-  std::optional<std::string> error_;
-};
+using args::RecordReader;
 
 std::expected<std::string, std::string> readLabel(const Json& record) {
   auto it = record.find("label");
-  if (it == record.end()) return std::unexpected(std::string("missing field `label`"));
+  if (it == record.end()) return std::unexpected(args::missingField("label"));
   auto label = args::Decoder<std::string>::decode(*it);
   if (!label) return std::unexpected("invalid `label`: " + label.error());
   return *label;

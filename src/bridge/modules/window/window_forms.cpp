@@ -116,37 +116,6 @@ std::string lowerAscii(std::string_view text) {
   return out;
 }
 
-template <typename E>
-std::optional<E> lookup(std::span<const NamedValue<E>> table, std::string_view name) {
-  for (const auto& entry : table) {
-    if (entry.name == name) return entry.value;
-  }
-  return std::nullopt;
-}
-
-template <typename E>
-std::string unknownVariant(std::span<const NamedValue<E>> table, std::string_view name) {
-  std::string text = "unknown variant `" + std::string(name) + "`, expected one of ";
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += "`" + std::string(table[i].name) + "`";
-  }
-  return text;
-}
-
-// A text that must be one of the table's names, exactly.
-template <typename E>
-std::expected<E, std::string> decodeNamed(std::span<const NamedValue<E>> table, const Json& value) {
-  auto text = args::Decoder<std::string>::decode(value);
-  if (!text) return std::unexpected(std::move(text.error()));
-  if (auto found = lookup(table, *text)) return *found;
-  return std::unexpected(unknownVariant(table, *text));
-}
-
-std::string missingField(std::string_view name) {
-  return "missing field `" + std::string(name) + "`";
-}
-
 std::expected<std::optional<PixelBound>, std::string> decodeBound(const Json& object,
                                                                   std::string_view name) {
   auto it = object.find(name);
@@ -185,7 +154,7 @@ std::span<const NamedValue<UserAttention>> userAttentionNames() {
 }
 
 CursorIcon cursorIconFromName(std::string_view name) {
-  return lookup<CursorIcon>(kCursorIcons, lowerAscii(name)).value_or(CursorIcon::Default);
+  return args::lookupName<CursorIcon>(kCursorIcons, lowerAscii(name)).value_or(CursorIcon::Default);
 }
 
 shell::TitleBarStyle titleBarStyleFromName(std::string_view name) {
@@ -235,16 +204,12 @@ std::expected<shell::WindowEffects, std::string> Decoder<shell::WindowEffects>::
     if (!decoded) return std::unexpected(std::move(decoded.error()));
     effects.state = *decoded;
   }
-  if (auto radius = value.find("radius"); radius != value.end() && !radius->is_null()) {
-    auto decoded = Decoder<double>::decode(*radius);
-    if (!decoded) return std::unexpected(std::move(decoded.error()));
-    effects.radius = *decoded;
-  }
-  if (auto color = value.find("color"); color != value.end() && !color->is_null()) {
-    auto decoded = Decoder<shell::Color>::decode(*color);
-    if (!decoded) return std::unexpected(std::move(decoded.error()));
-    effects.color = *decoded;
-  }
+  auto radius = optionalMember<double>(value, "radius");
+  if (!radius) return std::unexpected(std::move(radius.error()));
+  effects.radius = *radius;
+  auto color = optionalMember<shell::Color>(value, "color");
+  if (!color) return std::unexpected(std::move(color.error()));
+  effects.color = *color;
   return effects;
 }
 
@@ -257,11 +222,9 @@ std::expected<shell::ProgressBarState, std::string> Decoder<shell::ProgressBarSt
     if (!decoded) return std::unexpected(std::move(decoded.error()));
     progress.status = *decoded;
   }
-  if (auto amount = value.find("progress"); amount != value.end() && !amount->is_null()) {
-    auto decoded = Decoder<std::uint64_t>::decode(*amount);
-    if (!decoded) return std::unexpected(std::move(decoded.error()));
-    progress.progress = *decoded;
-  }
+  auto amount = optionalMember<std::uint64_t>(value, "progress");
+  if (!amount) return std::unexpected(std::move(amount.error()));
+  progress.progress = *amount;
   return progress;
 }
 

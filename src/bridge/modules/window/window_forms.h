@@ -10,16 +10,11 @@
 #include <utility>
 
 #include "bridge/dispatch/args.h"
+#include "bridge/dispatch/members.h"
 #include "bridge/dispatch/value_forms.h"
 #include "shell/window_ops.h"
 
 namespace vorn::bridge {
-
-template <typename E>
-struct NamedValue {
-  std::string_view name;
-  E value;
-};
 
 std::span<const NamedValue<shell::ResizeEdge>> resizeEdgeNames();
 std::span<const NamedValue<shell::CursorIcon>> cursorIconNames();

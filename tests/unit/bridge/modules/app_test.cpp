@@ -19,7 +19,8 @@ struct AppModuleTest : ::testing::Test {
     config = std::move(*built);
     registerCoreModules(
         registry, ModuleContext{shell, config, platform, resources,
-                                events::EventDelivery(shell, listeners, PageScriptQueue(shell))});
+                                events::EventDelivery(shell, listeners, PageScriptQueue(shell)),
+                                menuHandlers});
   }
   testing::Answer call(std::string command, Json body = Json::object()) {
     return invoke(registry, "plugin:app|" + command, std::move(body));
@@ -29,6 +30,8 @@ struct AppModuleTest : ::testing::Test {
   shell::PlatformFacts platform = testing::fakePlatformFacts();
   ResourceTables resources;
   events::ListenerRegistry listeners;
+  Channels channels{shell, PageScriptQueue(shell)};
+  menus::MenuHandlers menuHandlers{channels};
   ModuleRegistry registry;
 };
 

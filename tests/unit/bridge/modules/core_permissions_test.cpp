@@ -24,10 +24,13 @@ Names builtCommands() {
   const auto platform = testing::fakePlatformFacts();
   ResourceTables resources;
   events::ListenerRegistry listeners;
+  Channels channels(shell, PageScriptQueue(shell));
+  menus::MenuHandlers menuHandlers(channels);
   ModuleRegistry registry;
   registerCoreModules(
       registry, ModuleContext{shell, *config, platform, resources,
-                              events::EventDelivery(shell, listeners, PageScriptQueue(shell))});
+                              events::EventDelivery(shell, listeners, PageScriptQueue(shell)),
+                              menuHandlers});
   Names out;
   for (const Module* module : registry.modules()) {
     for (const std::string& command : module->commandNames()) {
@@ -62,7 +65,7 @@ Names minus(const Names& a, const Names& b) {
 // two must name the same commands. What the tables grant ahead of the
 // modules is listed here and leaves the list when it is built.
 TEST(CorePermissions, NameExactlyTheCommandsTheModulesAnswer) {
-  const Names modulesNotBuilt = {"menu", "tray"};
+  const Names modulesNotBuilt = {"tray"};
   const Names commandsNotBuilt = {
       "app|register_listener", "app|remove_listener",     "webview|internal_toggle_devtools",
       "window|activity_name",  "window|scene_identifier", "window|set_overlay_icon",
