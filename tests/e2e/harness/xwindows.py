@@ -83,12 +83,6 @@ def activate(display, wid):
     _run(display, ["xdotool", "windowactivate", "--sync", str(wid)], check=False)
 
 
-def active_window(display):
-    """The id of the window that has the focus, or None."""
-    out = _run(display, ["xdotool", "getactivewindow"], check=False).strip()
-    return int(out) if out.isdigit() else None
-
-
 def minimize(display, wid):
     _run(display, ["xdotool", "windowminimize", "--sync", str(wid)])
 
@@ -96,6 +90,25 @@ def minimize(display, wid):
 def key(display, wid, *keys):
     """Focuses the window and types the key combinations (xdotool names)."""
     activate(display, wid)
+    _run(display, ["xdotool", "key", "--clearmodifiers"] + list(keys))
+
+
+def wait_for_new_window(display, before, timeout=5):
+    """Waits until a window not in `before` (ids from search()) is shown; a
+    menu or popup counts, as it is a window of its own on X."""
+    deadline = time.monotonic() + timeout
+    while not set(search(display)) - before:
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"no new window shown within {timeout} s")
+        time.sleep(0.05)
+
+
+def key_in_menu(display, wid, opener, *keys):
+    """Presses `opener` (F10, say) and the other keys once the menu it opens is
+    shown: keys that arrive before the menu takes the keyboard go to the page."""
+    before = set(search(display))
+    key(display, wid, opener)
+    wait_for_new_window(display, before)
     _run(display, ["xdotool", "key", "--clearmodifiers"] + list(keys))
 
 

@@ -125,15 +125,15 @@ def test_edit_menu_items_act_on_the_page(t):
     # Keyboard navigation of the menu bar: F10 opens the first submenu.
     xwindows.key(t.display, wid, "ctrl+a")
     # Up from the open submenu starts at its last item.
-    xwindows.key(t.display, wid, "F10", "Right", "Right", "Up", "Up", "Up", "Return")  # Copy
+    xwindows.key_in_menu(t.display, wid, "F10", "Right", "Right", "Up", "Up", "Up", "Return")  # Copy
     xwindows.key(t.display, wid, "Tab")
-    xwindows.key(t.display, wid, "F10", "Right", "Right", "Up", "Up", "Return")  # Edit > Paste
+    xwindows.key_in_menu(t.display, wid, "F10", "Right", "Right", "Up", "Up", "Return")  # Edit > Paste
     check_equal(fields(t, wid), {"a": "hello world", "b": "hello world"}, "copied and pasted")
 
 
 def test_about_dialog_shows_name_and_version(t):
     program, wid, dump, _ = start(t)
-    xwindows.key(t.display, wid, "F10", "Down", "Return")  # VORN > About VORN
+    xwindows.key_in_menu(t.display, wid, "F10", "Down", "Return")  # VORN > About VORN
     about = wait_for_dump(dump, "about")
     check_equal((about["programName"], about["version"]), ("VORN", "0.1.0"), "About values")
     dialog = xwindows.wait_for_window(t.display, "About VORN", program.pid, 20)
@@ -162,7 +162,7 @@ def wait_for_size(t, wid, size, what):
 
 def test_window_menu_lists_the_open_windows(t):
     program, wid, dump, _ = start(t)
-    xwindows.key(t.display, wid, "F10", "Left", "Left")  # Help, then Window
+    xwindows.key_in_menu(t.display, wid, "F10", "Left", "Left")  # Help, then Window
     opened = wait_for_dump(dump, "menuOpened")
     check_equal(shown(opened["items"]),
                 [("_Minimize", "Ctrl+M"), ("Zoom", ""), "-", ("C_lose Window", "Ctrl+W"), "-",

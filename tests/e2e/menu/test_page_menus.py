@@ -122,7 +122,7 @@ def test_app_menu_items_by_shortcut_and_by_keyboard(t):
 
     xwindows.key(t.display, wid, "ctrl+shift+y")
     check_equal(chosen(t), "run", "chosen by its shortcut")
-    xwindows.key(t.display, wid, "F10", "Down", "Down", "Return")  # Tools > Wrap
+    xwindows.key_in_menu(t.display, wid, "F10", "Down", "Down", "Return")  # Tools > Wrap
     check_equal(chosen(t), "wrap", "chosen from the menu bar by keyboard")
     # The check mark was written back: the bar is shown again with it.
     wait_for_dump(dump, "menuBar", lambda line: line["menus"][0]["items"][1].get("checked"))
@@ -135,7 +135,7 @@ def test_window_menu_replaces_what_the_window_shows(t):
     check(first["replaced"] is not None, "the second call answers the first menu")
     bar = wait_for_dump(dump, "menuBar", lambda line: line["menus"][0]["label"] == "Two")
     check_equal([m["label"] for m in bar["menus"]], ["Two", "Three"], "the window's own menu bar")
-    xwindows.key(t.display, wid, "F10", "Down", "Return")  # Two > Beta
+    xwindows.key_in_menu(t.display, wid, "F10", "Down", "Return")  # Two > Beta
     check_equal(chosen(t), "beta", "chosen from the window menu")
 
 

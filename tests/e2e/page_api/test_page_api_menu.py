@@ -94,7 +94,7 @@ def test_typical_flow_with_a_window_menu(t):
                 "the menu as the page reads it back")
     wait_for_menu_bar(dump, "flow", [("Page", [("Hello", ""), "-", ("Mark", "")])])
 
-    xwindows.key(t.display, flow_wid, "F10", "Down", "Return")  # Page > Hello
+    xwindows.key_in_menu(t.display, flow_wid, "F10", "Down", "Return")  # Page > Hello
     check_equal(actions(page.received(1)), ["flow-hello"], "the item's id reached its action")
 
     page.run("await state.flow.listen('kovra://destroyed', got('flow destroyed'));"
@@ -123,7 +123,7 @@ def test_application_menu_and_context_menu_in_the_main_window(t):
     check_equal(out, [True, DEFAULT_TITLES], "setAsAppMenu answers the default menu")
     wait_for_menu_bar(dump, "main", [("Tools", [("Run", "Shift+Ctrl+K"), ("Off", "")])])
 
-    xwindows.key(t.display, wid, "F10", "Down", "Return")  # Tools > Run
+    xwindows.key_in_menu(t.display, wid, "F10", "Down", "Return")  # Tools > Run
     check_equal(actions(page.received(1)), ["tools-run"], "Run from the menu bar")
     xwindows.key(t.display, wid, "ctrl+shift+k")
     check_equal(actions(page.received(1)), ["tools-run"], "Run from its shortcut")
@@ -145,10 +145,11 @@ def test_application_menu_and_context_menu_in_the_main_window(t):
                   "await state.context.popup(new K.dpi.LogicalPosition(80, 60), 'main')"]:
         xwindows.activate(t.display, wid)
         xwindows.move_pointer(t.display, wid, 200, 150)
+        before = set(xwindows.search(t.display))
         page.run(popup)
-        # The popup takes the keyboard once it is mapped; keys go straight to
+        # The popup takes the keyboard once it is shown; keys go straight to
         # it, as activating the window again would dismiss it.
-        time.sleep(1.0)
+        xwindows.wait_for_new_window(t.display, before)
         xdotool(t, "key", "Down", "Down", "Return")
         check_equal(actions(page.received(1)), ["ctx-second"], f"context menu after {popup!r}")
 
