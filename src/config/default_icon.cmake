@@ -8,4 +8,4 @@ add_custom_command(
   DEPENDS icon_pixels ${_vorn_icon_png}
   COMMENT "Decoding icons/32x32.png"
   VERBATIM)
-target_sources(${target} PRIVATE ${_vorn_icon_cpp})
+target_sources(vorn_config PRIVATE ${_vorn_icon_cpp})
