@@ -8,7 +8,7 @@
 #include "bridge/dispatch/resource_table.h"
 #include "bridge/events/event_delivery.h"
 #include "bridge/events/listener_registry.h"
-#include "bridge/transport/channel.h"
+#include "bridge/transport/channel_streams/channel.h"
 #include "shell/shell_event.h"
 
 namespace vorn::app {

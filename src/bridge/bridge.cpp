@@ -4,7 +4,7 @@
 #include "bridge/dispatch/dispatch.h"
 #include "bridge/page/init_scripts.h"
 #include "bridge/transport/call_processing.h"
-#include "bridge/transport/channel_fetch_module.h"
+#include "bridge/transport/channel_streams/channel_fetch_module.h"
 #include "bridge/transport/fallback_transport.h"
 #include "bridge/transport/primary_transport.h"
 

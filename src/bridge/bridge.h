@@ -9,7 +9,7 @@
 
 #include "bridge/access/access_check.h"
 #include "bridge/dispatch/module_registry.h"
-#include "bridge/transport/channel.h"
+#include "bridge/transport/channel_streams/channel.h"
 #include "config/app_config.h"
 #include "config/capability_set.h"
 #include "config/packaged_assets.h"

@@ -1,6 +1,6 @@
 // Command arguments and the shared value forms, read from one JSON body.
-#include "bridge/dispatch/args.h"
-#include "bridge/dispatch/value_forms.h"
+#include "bridge/dispatch/forms/args.h"
+#include "bridge/dispatch/forms/value_forms.h"
 #include "bridge/transport/json_text.h"
 #include "fuzz_input.h"
 

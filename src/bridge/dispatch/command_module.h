@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/forms/args.h"
 #include "bridge/dispatch/module.h"
 
 namespace vorn::shell {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "bridge/dispatch/members.h"
+#include "bridge/dispatch/forms/members.h"
 
 namespace vorn::bridge::events {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/forms/args.h"
 #include "bridge/dispatch/module.h"
 #include "bridge/dispatch/resource_table.h"
 #include "shell/types.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/forms/args.h"
 #include "bridge/dispatch/module.h"
 #include "bridge/events/event_delivery.h"
 #include "bridge/events/page_event_target.h"

@@ -6,7 +6,7 @@
 
 #include "bridge/dispatch/command_module.h"
 #include "bridge/dispatch/image_resource.h"
-#include "bridge/dispatch/value_forms.h"
+#include "bridge/dispatch/forms/value_forms.h"
 
 namespace vorn::bridge {
 

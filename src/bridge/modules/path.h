@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/forms/args.h"
 #include "bridge/dispatch/module.h"
 #include "support/base_dirs.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/context_menu_entries.h"
+#include "shell/desktop/context_menu_entries.h"
 
 namespace vorn::shell {
 namespace {

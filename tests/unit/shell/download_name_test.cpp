@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/download_name.h"
+#include "shell/desktop/download_name.h"
 
 namespace vorn::shell {
 namespace {

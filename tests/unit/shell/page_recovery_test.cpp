@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/built_in_page.h"
-#include "shell/crash_budget.h"
-#include "shell/external_link.h"
-#include "shell/retry_schedule.h"
+#include "shell/desktop/built_in_page.h"
+#include "shell/desktop/crash_budget.h"
+#include "shell/desktop/external_link.h"
+#include "shell/desktop/retry_schedule.h"
 
 namespace vorn::shell {
 namespace {

@@ -1,6 +1,6 @@
 #include "bridge/modules/menu/item_builder.h"
 
-#include "bridge/dispatch/value_forms.h"
+#include "bridge/dispatch/forms/value_forms.h"
 
 namespace vorn::bridge::menus {
 namespace {

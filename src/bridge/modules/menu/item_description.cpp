@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "bridge/dispatch/members.h"
-#include "bridge/transport/channel.h"
+#include "bridge/dispatch/forms/members.h"
+#include "bridge/transport/channel_streams/channel.h"
 
 namespace vorn::bridge::menus {
 namespace {

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "bridge/dispatch/args.h"
-#include "bridge/dispatch/value_forms.h"
+#include "bridge/dispatch/forms/args.h"
+#include "bridge/dispatch/forms/value_forms.h"
 #include "bridge/modules/menu/menu_resources.h"
 #include "shell/menu/native_icons.h"
 #include "shell/menu/predefined.h"

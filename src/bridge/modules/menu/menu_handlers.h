@@ -14,7 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "bridge/transport/channel.h"
+#include "bridge/transport/channel_streams/channel.h"
 #include "shell/menu/menu_item.h"
 #include "shell/shell_event.h"
 

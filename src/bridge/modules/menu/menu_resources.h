@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/dispatch/args.h"
-#include "bridge/dispatch/members.h"
+#include "bridge/dispatch/forms/args.h"
+#include "bridge/dispatch/forms/members.h"
 #include "bridge/dispatch/resource_table.h"
 #include "shell/menu/menu_item.h"
 

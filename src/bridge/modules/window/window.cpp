@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bridge/dispatch/command_module.h"
-#include "bridge/dispatch/value_forms.h"
+#include "bridge/dispatch/forms/value_forms.h"
 #include "bridge/modules/window/window_command.h"
 #include "bridge/modules/window/window_creation.h"
 #include "bridge/modules/window/window_forms.h"

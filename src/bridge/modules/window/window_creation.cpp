@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "bridge/dispatch/members.h"
+#include "bridge/dispatch/forms/members.h"
 #include "support/url/url.h"
 
 namespace vorn::bridge {

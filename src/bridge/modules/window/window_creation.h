@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/forms/args.h"
 #include "shell/shell.h"
 
 namespace vorn::bridge {

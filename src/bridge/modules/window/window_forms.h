@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/dispatch/args.h"
-#include "bridge/dispatch/members.h"
-#include "bridge/dispatch/value_forms.h"
+#include "bridge/dispatch/forms/args.h"
+#include "bridge/dispatch/forms/members.h"
+#include "bridge/dispatch/forms/value_forms.h"
 #include "shell/window_ops.h"
 
 namespace vorn::bridge {

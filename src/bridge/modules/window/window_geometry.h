@@ -6,7 +6,7 @@
 #include <span>
 
 #include "bridge/bridge_types.h"
-#include "bridge/dispatch/value_forms.h"
+#include "bridge/dispatch/forms/value_forms.h"
 #include "shell/window_ops.h"
 
 namespace vorn::bridge {

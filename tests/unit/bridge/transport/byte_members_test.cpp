@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/dispatch/args.h"
+#include "bridge/dispatch/forms/args.h"
 #include "bridge/transport/json_text.h"
 #include "bridge/transport/primary_transport.h"
 
