@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "bridge/dispatch/command_module.h"
+#include "bridge/dispatch/forms/value_forms.h"
 #include "bridge/dispatch/image_resource.h"
 #include "bridge/dispatch/shell_error_text.h"
 #include "bridge/dispatch/ui_hand_off.h"
-#include "bridge/dispatch/forms/value_forms.h"
 #include "build_config.h"
 #include "shell/shell.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bridge/dispatch/command_module.h"
-#include "bridge/dispatch/image_resource.h"
 #include "bridge/dispatch/forms/value_forms.h"
+#include "bridge/dispatch/image_resource.h"
 
 namespace vorn::bridge {
 

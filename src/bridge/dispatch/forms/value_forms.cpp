@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "bridge/dispatch/image_resource.h"
 #include "bridge/dispatch/forms/members.h"
+#include "bridge/dispatch/image_resource.h"
 
 namespace vorn::bridge {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bridge/dispatch/command_module.h"
-#include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/dispatch/forms/value_forms.h"
+#include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/modules/menu/item_builder.h"
 #include "bridge/modules/menu/item_description.h"
 #include "bridge/modules/menu/menu_resources.h"

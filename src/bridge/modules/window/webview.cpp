@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "bridge/dispatch/command_module.h"
-#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/dispatch/forms/value_forms.h"
+#include "bridge/dispatch/shell_error_text.h"
 #include "bridge/modules/window/window_command.h"
 #include "bridge/modules/window/window_creation.h"
 #include "bridge/modules/window/window_geometry.h"

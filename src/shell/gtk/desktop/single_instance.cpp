@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/desktop/session_bus.h"
+#include "shell/gtk/glib_ptr.h"
 
 namespace vorn::shell::gtk {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/main_context_task.h"
 #include "shell/gtk/menu/gtk_menu_actions.h"
 #include "shell/gtk/menu/gtk_menu_widgets.h"
 #include "shell/gtk/menu/gtk_popup_menu.h"
-#include "shell/gtk/window/gtk_window.h"
-#include "shell/gtk/main_context_task.h"
 #include "shell/gtk/menu/menu_dump.h"
+#include "shell/gtk/window/gtk_window.h"
 #include "shell/liveness.h"
 #include "shell/ui_thread.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/main_context_task.h"
 #include "shell/gtk/menu/gtk_menu_actions.h"
 #include "shell/gtk/menu/gtk_menu_bar.h"
 #include "shell/gtk/menu/gtk_menu_widgets.h"
-#include "shell/gtk/main_context_task.h"
 #include "shell/gtk/menu/menu_dump.h"
 
 namespace vorn::shell::gtk {

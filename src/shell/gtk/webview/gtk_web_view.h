@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "shell/gtk/glib_ptr.h"
-#include "shell/gtk/webview/gtk_context_menu.h"
 #include "shell/gtk/desktop/gtk_crash_recovery.h"
-#include "shell/gtk/window/gtk_file_drop.h"
 #include "shell/gtk/desktop/gtk_new_window_policy.h"
+#include "shell/gtk/desktop/gtk_unreachable_recovery.h"
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/permissions/gtk_notification_clicks.h"
 #include "shell/gtk/permissions/gtk_permission_requests.h"
-#include "shell/gtk/desktop/gtk_unreachable_recovery.h"
+#include "shell/gtk/webview/gtk_context_menu.h"
 #include "shell/gtk/webview/side_buttons.h"
+#include "shell/gtk/window/gtk_file_drop.h"
 #include "shell/liveness.h"
 #include "shell/platform.h"
 #include "shell/shell.h"

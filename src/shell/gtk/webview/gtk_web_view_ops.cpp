@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/main_context_task.h"
 #include "shell/gtk/webview/gtk_web_view.h"
 #include "shell/gtk/window/gtk_window.h"
-#include "shell/gtk/main_context_task.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {

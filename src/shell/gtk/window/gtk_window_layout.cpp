@@ -7,9 +7,9 @@
 
 #include "shell/gtk/gdk_support.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/main_context_task.h"
 #include "shell/gtk/menu/gtk_menu_bar.h"
 #include "shell/gtk/window/gtk_window.h"
-#include "shell/gtk/main_context_task.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {

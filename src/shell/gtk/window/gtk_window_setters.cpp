@@ -9,11 +9,11 @@
 #include <string>
 
 #include "shell/gtk/dark_preference.h"
+#include "shell/gtk/desktop/launcher_entry.h"
 #include "shell/gtk/gdk_support.h"
 #include "shell/gtk/glib_ptr.h"
-#include "shell/gtk/window/gtk_window.h"
-#include "shell/gtk/desktop/launcher_entry.h"
 #include "shell/gtk/rgba_pixbuf.h"
+#include "shell/gtk/window/gtk_window.h"
 #include "shell/gtk/window/window_controls.h"
 #include "shell/ui_thread.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bridge/dispatch/image_resource.h"
 #include "bridge/dispatch/forms/value_forms.h"
+#include "bridge/dispatch/image_resource.h"
 
 namespace vorn::bridge {
 namespace {
