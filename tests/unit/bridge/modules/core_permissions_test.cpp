@@ -28,9 +28,9 @@ Names builtCommands() {
   menus::MenuHandlers menuHandlers(channels);
   ModuleRegistry registry;
   registerCoreModules(
-      registry, ModuleContext{shell, *config, platform, resources,
-                              events::EventDelivery(shell, listeners, PageScriptQueue(shell)),
-                              menuHandlers});
+      registry,
+      ModuleContext{shell, *config, platform, resources,
+                    events::EventDelivery(shell, listeners, PageScriptQueue(shell)), menuHandlers});
   Names out;
   for (const Module* module : registry.modules()) {
     for (const std::string& command : module->commandNames()) {
