@@ -4,13 +4,13 @@ entries, over an image Copy Image, and nothing of a browser's; a page that handl
 itself gets no menu. Items are read back from the menu widget."""
 
 import base64
-import json
 import os
 import subprocess
 import sys
 import time
 
 from harness import check, check_equal, run_tests, xwindows
+from harness.menu_dump import dump_lines, wait_for_dump
 from test_new_windows import launched, register_test_browser, wait_for_launches
 
 BAND = 80
@@ -34,25 +34,12 @@ LINK, FIELD, OWN, PLAIN, SCRIPT, IMAGE = range(6)
 PNG = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==")
 
 
-def dump_lines(path):
-    if not os.path.exists(path):
-        return []
-    with open(path) as handle:
-        return [json.loads(line) for line in handle if line.strip()]
-
-
 def menus(path):
     return [line for line in dump_lines(path) if line["event"] == "contextMenu"]
 
 
-def wait_for_menu(path, count, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = menus(path)
-        if len(found) >= count:
-            return found[count - 1]
-        time.sleep(0.1)
-    raise AssertionError(f"no context menu #{count}; dump: {dump_lines(path)}")
+def wait_for_menu(path, count):
+    return wait_for_dump(path, "contextMenu", count=count)
 
 
 def labels(menu):

@@ -2,11 +2,11 @@
 from its widgets, its shortcuts and standard actions, the editing keys in a
 page's text fields, the About dialog and the window list."""
 
-import json
 import os
 import time
 
 from harness import check, check_equal, run_tests, xwindows
+from harness.menu_dump import wait_for_dump
 
 PAGE = """<!doctype html><title>menu</title>
 <input id="a" value="hello world"><textarea id="b"></textarea>
@@ -32,23 +32,6 @@ EXPECTED_BAR = [
     ("Window", [("_Minimize", "Ctrl+M"), ("Zoom", ""), "-", ("C_lose Window", "Ctrl+W")]),
     ("Help", []),
 ]
-
-
-def dump_lines(path):
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return [json.loads(line) for line in f if line.strip()]
-
-
-def wait_for_dump(path, event, count=1, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = [line for line in dump_lines(path) if line["event"] == event]
-        if len(found) >= count:
-            return found[count - 1]
-        time.sleep(0.1)
-    raise AssertionError(f"no {event} #{count} in the menu dump")
 
 
 def start(t):

@@ -4,11 +4,10 @@ its id on the page's channel; the application and window menus replace what
 the window shows and answer the menus before them; bad input gets its exact
 text and the program carries on."""
 
-import json
 import os
-import time
 
 from harness import check, check_equal, run_tests, xwindows
+from harness.menu_dump import wait_for_dump
 
 # The page builds what the test's `case` asks for, reports each answer, and
 # reports every id that arrives on its channels as {"chosen": id}.
@@ -73,23 +72,6 @@ const cases = {
 const params = new URLSearchParams(location.search);
 cases[params.get('case')]();
 </script>"""
-
-
-def dump_lines(path):
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return [json.loads(line) for line in f if line.strip()]
-
-
-def wait_for_dump(path, event, predicate=lambda line: True, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = [line for line in dump_lines(path) if line["event"] == event and predicate(line)]
-        if found:
-            return found[-1]
-        time.sleep(0.1)
-    raise AssertionError(f"no {event} in the menu dump")
 
 
 def start(t, case):

@@ -5,22 +5,15 @@ items activated through the menu bar and their shortcuts; a context menu
 shown by the page. What the widgets show is read back from the program's
 menu dump (VORN_MENU_DUMP)."""
 
-import json
 import os
 import time
 
 from harness import check, check_equal, run_tests, xwindows
+from harness.menu_dump import dump_lines
 from test_page_api_events import PAGE, Page, tags, xdotool
 
 # The default application menu's submenus, as the page reads their titles.
 DEFAULT_TITLES = ["VORN", "File", "Edit", "View", "Window", "Help"]
-
-
-def dump_lines(path):
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return [json.loads(line) for line in f if line.strip()]
 
 
 def shown(items):
