@@ -17,8 +17,9 @@ namespace vorn::bridge {
 class CallProcessor;
 
 // Longer JSON texts of objects and arrays reach the page as a string that it
-// hands to JSON.parse, which the engine reads faster than a literal.
+// hands to JSON.parse, which the engine reads faster than a literal...
 inline constexpr std::size_t kParsedLiteralThreshold = 10240;
+// ...unless that string would be longer than the engine's longest string.
 inline constexpr std::size_t kMaxScriptStringLength = 1073741821;
 
 // The reader's text for a message longer than shell::kMaxCallBytes, which is
