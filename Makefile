@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-ci build-asan build-package build-fuzz package unit e2e asan package-test fuzz bench-startup demo clean format
+.PHONY: run test deps build build-ci build-asan build-package build-fuzz package unit e2e asan package-test fuzz bench bench-startup demo clean format
 
 # Seconds each fuzz target runs under `make fuzz`; `make test` gives each 3.
 FUZZ_SECONDS ?= 60
@@ -65,6 +65,12 @@ fuzz: build-fuzz
 # The page API playground: demo/page served on 127.0.0.1, the program opened on it.
 demo: build
 	@python3 demo/serve.py --program build/release/src/vorn-desktop
+
+# Not a test: builds the benchmarks and prints one table of every figure
+# beside its floor (several minutes; figures vary by machine and load).
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target bench_table
 
 # Not a test: prints start-up medians of vorn-desktop and a bare WebKitGTK program.
 bench-startup: build

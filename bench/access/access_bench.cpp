@@ -1,10 +1,14 @@
 // Cost of one access decision (decision and gate) with the program's rules,
-// for admitted and refused calls from local and remote pages.
+// for admitted and refused calls from local and remote pages; and a floor:
+// finding the command in a hash table of the admitted commands, the least a
+// decision by command name costs.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 #include "bridge/access/access_check.h"
 #include "build_config.h"
@@ -34,6 +38,17 @@ void decide(benchmark::State& state, const char* cmd, const char* page, bool adm
     }
   }
 }
+
+void floorLookup(benchmark::State& state) {
+  std::unordered_set<std::string> commands;
+  for (const auto& [command, grants] : rules().allowed()) commands.insert(command);
+  const std::string cmd = "plugin:window|is_focused";
+  for (auto _ : state) {
+    auto found = commands.find(cmd);
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(floorLookup)->Name("floor_lookup");
 
 BENCHMARK_CAPTURE(decide, local_admitted, "plugin:window|is_focused",
                   "kovra://localhost/index.html", true);

@@ -6,6 +6,7 @@ handlers that answer without decoding, key check, access check or dispatch.
 """
 
 import argparse
+import json
 import os
 import sys
 
@@ -133,6 +134,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--json", help="also write the best rates to this file")
     args = parser.parse_args()
     # Floor and bridge alternate and each keeps its best round, so a busy
     # machine does not favour whichever ran in a quiet moment.
@@ -148,6 +150,10 @@ def main():
             for best, page, bare, path in runs:
                 for label, rate in run(args.host, x.display, page, bare, path).items():
                     best[label] = max(best.get(label, 0), rate)
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"calls": CALLS, "rounds": args.rounds, "bridge": bridge, "floor": floor,
+                       "scripts_floor": scripts_floor}, out)
     print(f"{CALLS} trivial calls per mode; stream of {STREAM_MESSAGES} x {MESSAGE_BYTES} raw "
           f"bytes; best of {args.rounds} alternating rounds")
     print(f"{'path':<22}{'bridge':>10}{'floor':>10}{'ratio':>7}{'scripts floor':>15}{'ratio':>7}")

@@ -7,6 +7,7 @@ listeners.
 """
 
 import argparse
+import json
 import sys
 
 from harness import PageServer, XSession
@@ -81,6 +82,7 @@ async function timed(label, n, run) {
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--json", help="also write the results to this file")
     args = parser.parse_args()
     page = (PAGE.replace("EVENTS", str(EVENTS)).replace("IN_FLIGHT", str(IN_FLIGHT))
             .replace("FAN_OUT", str(FAN_OUT)).replace("ROUNDS", str(FAN_OUT_ROUNDS)))
@@ -96,6 +98,9 @@ def main():
         finally:
             program.stop()
             environment.cleanup()
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({label: value for label, value, _ in results}, out)
     for label, value, extra in results:
         if label.startswith("one emit"):
             print(f"{label:40s} {value:10.2f}   over {extra} rounds")

@@ -8,6 +8,9 @@ POST sent from the load handler). Runs alternate between the programs, each
 after one discarded warm-up run, and every program keeps its own home
 folder, so site data exists from the second start on, as for a user.
 
+Once the load is reported, and after a settling pause, it also reads the
+resident set (VmRSS) of the program's own process and of its web process.
+
 Prints the medians over --runs runs (at least 10) and their ratio. Needs an
 X display; without one it starts Xvfb itself.
 
@@ -17,6 +20,7 @@ X display; without one it starts Xvfb itself.
 
 import argparse
 import http.server
+import json
 import os
 import signal
 import statistics
@@ -106,7 +110,56 @@ def home_env(root, display):
     return env
 
 
+# Time for the processes to settle after the load before their memory is read.
+SETTLE_SECONDS = 0.5
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                # The parent id follows the command name, which may hold spaces.
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def web_process_rss_kib(pid):
+    """The web process is a descendant (under the sandbox, a grandchild)."""
+    total = 0
+    for child in descendants(pid):
+        try:
+            with open(f"/proc/{child}/comm") as comm:
+                if comm.read().startswith("WebKitWebProces"):
+                    total += rss_kib(child)
+        except OSError:
+            pass
+    return total
+
+
 def one_run(argv, env, server, timeout):
+    """(seconds to the load event, UI-process RSS KiB, web-process RSS KiB)"""
     server.reset()
     started = time.monotonic()
     process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
@@ -114,7 +167,9 @@ def one_run(argv, env, server, timeout):
     try:
         if not server.loaded.wait(timeout):
             sys.exit(f"startup_bench: {argv[0]} did not load the page within {timeout} s")
-        return server.loaded_at - started
+        elapsed = server.loaded_at - started
+        time.sleep(SETTLE_SECONDS)
+        return elapsed, rss_kib(process.pid), web_process_rss_kib(process.pid)
     finally:
         process.send_signal(signal.SIGTERM)
         try:
@@ -130,6 +185,7 @@ def main():
     parser.add_argument("--floor", required=True)
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--json", help="also write the medians to this file")
     args = parser.parse_args()
     if args.runs < 10:
         sys.exit("startup_bench: use at least 10 runs")
@@ -154,10 +210,15 @@ def main():
                 envs.append(env)
                 one_run(make_argv(server.url), env, server, args.timeout)  # warm-up
             times = [[] for _ in programs]
+            ui_rss = [[] for _ in programs]
+            web_rss = [[] for _ in programs]
             for _ in range(args.runs):
                 for index, (name, make_argv, _) in enumerate(programs):
-                    times[index].append(one_run(make_argv(server.url), envs[index], server,
-                                                args.timeout))
+                    elapsed, ui, web = one_run(make_argv(server.url), envs[index], server,
+                                               args.timeout)
+                    times[index].append(elapsed)
+                    ui_rss[index].append(ui)
+                    web_rss[index].append(web)
     finally:
         server.httpd.shutdown()
         if xvfb:
@@ -171,6 +232,17 @@ def main():
         print(f"  {name:<20} {median:8.1f} ms   ({spread})")
     print(f"  ratio vorn-desktop / floor:              {medians[0] / medians[1]:.3f}")
     print(f"  ratio vorn-desktop / unsandboxed floor:  {medians[0] / medians[2]:.3f}")
+    ui_medians = [statistics.median(r) / 1024 for r in ui_rss]
+    web_medians = [statistics.median(r) / 1024 for r in web_rss]
+    print(f"resident set {SETTLE_SECONDS} s after the load, median (MiB)")
+    for (name, _, _), ui, web in zip(programs, ui_medians, web_medians):
+        print(f"  {name:<20} UI process {ui:7.1f}   web process {web:7.1f}")
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"runs": args.runs,
+                       "startup_ms": dict(zip([p[0] for p in programs], medians)),
+                       "ui_rss_mib": dict(zip([p[0] for p in programs], ui_medians)),
+                       "web_rss_mib": dict(zip([p[0] for p in programs], web_medians))}, out)
 
 
 if __name__ == "__main__":

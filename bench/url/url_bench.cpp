@@ -1,5 +1,7 @@
 // Nanoseconds per URL parse over the generated corpus, without a base
-// (absolute addresses) and with one (references relative to a page).
+// (absolute addresses) and with one (references relative to a page), beside a
+// floor: copying each input into a string of its own, the least a parser that
+// keeps the address must do.
 //   url_bench [corpus folder]
 
 #include <time.h>
@@ -25,6 +27,11 @@ struct Figure {
   double nsPerParse;
   std::size_t failures;
 };
+
+// Keeps the compiler from dropping a copy nobody reads.
+void benchmarkSink(std::string& value) {
+  asm volatile("" : : "r"(value.data()) : "memory");
+}
 
 // CPU time of this thread: on a shared machine wall time mostly measures the
 // other processes.
@@ -58,6 +65,24 @@ Figure measure(const std::vector<std::string>& corpus, const vorn::url::Url* bas
   return Figure{best, failures};
 }
 
+// The floor over the same inputs, measured like the parse.
+double copyFloorNs(const std::vector<std::string>& corpus) {
+  constexpr int kRounds = 7;
+  double best = 1e300;
+  std::size_t sink = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const double start = threadCpuNs();
+    for (const std::string& input : corpus) {
+      std::string copy(input.data(), input.size());
+      benchmarkSink(copy);
+      sink += copy.size();
+    }
+    best = std::min(best, (threadCpuNs() - start) / static_cast<double>(corpus.size()));
+  }
+  if (sink == 0) std::printf("(no inputs)\n");
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,5 +101,7 @@ int main(int argc, char** argv) {
               without.nsPerParse, absolute.size(), without.failures);
   std::printf("url parse with base:    %.1f CPU ns/parse over %zu URLs (%zu refused)\n",
               with.nsPerParse, relative.size(), with.failures);
+  std::printf("url floor (copy):       %.1f CPU ns/input over %zu URLs\n", copyFloorNs(absolute),
+              absolute.size());
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 
-#include "bridge/page/script_value.h"
 #include "bridge/transport/call_processing.h"
 #include "bridge/transport/json_text.h"
 #include "bridge/transport/wire_text.h"
@@ -135,20 +134,19 @@ std::string decodeFailureScript(std::string_view text) {
   return "console.error(" + message.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
 }
 
-std::string jsonLiteral(const std::string& jsonText) {
+std::string answerRun(std::uint32_t id, const std::string& jsonText) {
   if (jsonText.size() > kParsedLiteralThreshold &&
       (jsonText.starts_with('{') || jsonText.starts_with('['))) {
-    std::string parsed = "JSON.parse('" + escapeForSingleQuotes(jsonText) + "')";
-    if (parsed.size() <= kMaxScriptStringLength) return parsed;
+    std::string quoted = Json(jsonText).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (quoted.size() <= kMaxScriptStringLength) {
+      return callbackRun(CallbackValue::kParsed, id, 0, quoted);
+    }
   }
-  return jsonText;
+  return callbackRun(CallbackValue::kLiteral, id, 0, jsonText);
 }
 
 std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
                                  const BridgeResponse& response) {
-  auto call = [](std::uint32_t id, const std::string& literal) {
-    return "window.__KOVRA_INTERNALS__.runCallback(" + std::to_string(id) + ", " + literal + ")";
-  };
   std::expected<std::string, std::string> text;
   std::uint32_t id = error;
   if (const auto* err = std::get_if<BridgeErr>(&response)) {
@@ -163,9 +161,10 @@ std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
     }
   }
   if (!text) {
-    return call(error, Json(text.error()).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return callbackRun(CallbackValue::kLiteral, error, 0,
+                       Json(text.error()).dump(-1, ' ', false, Json::error_handler_t::replace));
   }
-  return call(id, jsonLiteral(*text));
+  return answerRun(id, *text);
 }
 
 shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, PageScriptQueue scripts,
@@ -184,7 +183,8 @@ shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, PageScriptQ
     const auto error = call->error;
     processor->process(std::move(*call), *webview,
                        Responder([scripts, label, callback, error](BridgeResponse response) {
-                         scripts.evaluate(label, renderFallbackAnswer(callback, error, response));
+                         scripts.runCallback(label,
+                                             renderFallbackAnswer(callback, error, response));
                        }));
   };
 }

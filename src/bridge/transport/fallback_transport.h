@@ -16,9 +16,10 @@ namespace vorn::bridge {
 
 class CallProcessor;
 
-// Longer JSON texts of objects and arrays go into the script through
-// JSON.parse of a string literal, which the engine reads faster.
+// Longer JSON texts of objects and arrays reach the page as a string that it
+// hands to JSON.parse, which the engine reads faster than a literal...
 inline constexpr std::size_t kParsedLiteralThreshold = 10240;
+// ...unless that string would be longer than the engine's longest string.
 inline constexpr std::size_t kMaxScriptStringLength = 1073741821;
 
 // The reader's text for a message longer than shell::kMaxCallBytes, which is
@@ -36,11 +37,12 @@ std::expected<BridgeRequest, std::string> decodeFallbackMessage(std::string_view
 // `console.error("JSON error: <text>")` for the page.
 std::string decodeFailureScript(std::string_view text);
 
-// A value's JSON text as a script expression: the text itself, or
-// JSON.parse('...') for long objects and arrays.
-std::string jsonLiteral(const std::string& jsonText);
+// The callback run that hands a value to callback `id`: the JSON text as it
+// is, or, for long objects and arrays, as a string the page parses.
+std::string answerRun(std::uint32_t id, const std::string& jsonText);
 
-// The script that hands `response` to the call's callback or error callback.
+// The callback run that hands `response` to the call's callback or error
+// callback (see PageScriptQueue::runCallback).
 std::string renderFallbackAnswer(std::uint32_t callback, std::uint32_t error,
                                  const BridgeResponse& response);
 

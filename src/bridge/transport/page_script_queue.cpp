@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vorn::bridge {
@@ -13,12 +14,62 @@ namespace {
 // one huge script; the next script starts a new batch.
 constexpr std::size_t kBatchBytes = 1 << 20;
 
+struct Item {
+  std::string text;
+  bool isRun;  // a callback run, else a script
+};
+
 struct Batch {
-  std::vector<std::string> scripts;
+  std::vector<Item> items;
   std::size_t bytes = 0;
 };
 
+// One evaluation for the batch. Runs in a row go to one runCallbacks call; a
+// batch of runs only is that call alone, the form the engine does not compile.
+std::string batchScript(Batch& batch) {
+  std::vector<std::string> scripts;
+  std::vector<std::string> runs;
+  for (auto& item : batch.items) {
+    if (item.isRun) {
+      runs.push_back(std::move(item.text));
+      continue;
+    }
+    if (!runs.empty()) scripts.push_back(callbackRunsScript(std::exchange(runs, {})));
+    scripts.push_back(std::move(item.text));
+  }
+  if (!runs.empty()) scripts.push_back(callbackRunsScript(runs));
+  if (scripts.size() == 1) return std::move(scripts.front());
+  return joinScripts(scripts);
+}
+
 }  // namespace
+
+std::string callbackRun(CallbackValue kind, std::uint32_t id, std::uint32_t index,
+                        std::string_view valueJson) {
+  std::string run = std::to_string(static_cast<int>(kind));
+  run += ',';
+  run += std::to_string(id);
+  run += ',';
+  run += std::to_string(index);
+  run += ',';
+  run += valueJson;
+  return run;
+}
+
+std::string callbackRunsScript(const std::vector<std::string>& runs) {
+  static constexpr std::string_view kOpen = "window.__KOVRA_INTERNALS__.runCallbacks([";
+  std::size_t size = kOpen.size() + 2 + runs.size();
+  for (const auto& run : runs) size += run.size();
+  std::string script;
+  script.reserve(size);
+  script += kOpen;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) script += ',';
+    script += runs[i];
+  }
+  script += "])";
+  return script;
+}
 
 struct PageScriptQueue::State {
   explicit State(shell::Shell& s) : shell(s) {}
@@ -36,11 +87,7 @@ struct PageScriptQueue::State {
     }
     auto* webview = shell.webview(webviewLabel);
     if (!webview) return;
-    if (batch.scripts.size() == 1) {
-      webview->evaluateScript(batch.scripts.front());
-    } else {
-      webview->evaluateScript(joinScripts(batch.scripts));
-    }
+    webview->evaluateScript(batchScript(batch));
   }
 
   shell::Shell& shell;
@@ -51,14 +98,22 @@ struct PageScriptQueue::State {
 PageScriptQueue::PageScriptQueue(shell::Shell& shell) : state_(std::make_shared<State>(shell)) {}
 
 void PageScriptQueue::evaluate(const std::string& webviewLabel, std::string script) const {
+  queue(webviewLabel, std::move(script), false);
+}
+
+void PageScriptQueue::runCallback(const std::string& webviewLabel, std::string run) const {
+  queue(webviewLabel, std::move(run), true);
+}
+
+void PageScriptQueue::queue(const std::string& webviewLabel, std::string text, bool isRun) const {
   bool newBatch = false;
   {
     std::lock_guard lock(state_->mutex);
     auto& batches = state_->pending[webviewLabel];
-    newBatch = batches.empty() || batches.back().bytes + script.size() > kBatchBytes;
+    newBatch = batches.empty() || batches.back().bytes + text.size() > kBatchBytes;
     if (newBatch) batches.emplace_back();
-    batches.back().bytes += script.size();
-    batches.back().scripts.push_back(std::move(script));
+    batches.back().bytes += text.size();
+    batches.back().items.push_back({std::move(text), isRun});
   }
   // Later scripts join the batch until it has run or is full.
   if (newBatch) {

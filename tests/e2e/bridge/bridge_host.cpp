@@ -250,7 +250,8 @@ void useBareHandlers(shell::Shell& shell, shell::WebViewSpec& spec) {
     if (!text) return;
     const std::string id = digitsAfter(*text, "\"callback\":");
     if (auto* view = shell.webview("main")) {
-      view->evaluateScript("window.__KOVRA_INTERNALS__.runCallback(" + id + ", null)");
+      // The answer in the bridge's own form, one run for runCallbacks.
+      view->evaluateScript("window.__KOVRA_INTERNALS__.runCallbacks([0," + id + ",0,null])");
     }
   };
 }

@@ -99,7 +99,7 @@ TEST_F(BridgeWiring, FallbackMessagesTakeTheSamePath) {
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(
       scripts[0],
-      R"(window.__KOVRA_INTERNALS__.runCallback(6, "Command plugin:window|set_title not allowed by ACL"))");
+      R"(window.__KOVRA_INTERNALS__.runCallbacks([0,6,0,"Command plugin:window|set_title not allowed by ACL"]))");
 }
 
 }  // namespace

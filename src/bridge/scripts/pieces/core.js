@@ -41,6 +41,45 @@
     return undefined;
   }
 
+  // What the shell hands to runCallbacks, four entries per callback run: the
+  // kind below, the callback id, the channel index and the value.
+  const LITERAL = 0; // the value as it is
+  const PARSED = 1; // a JSON text, parsed here
+  const MESSAGE = 2; // a channel message
+  const RAW_MESSAGE = 3; // a channel message of bytes, given as numbers
+  const END = 4; // the end of a channel
+
+  function callbackValue(kind, index, value) {
+    switch (kind) {
+      case PARSED:
+        return JSON.parse(value);
+      case MESSAGE:
+        return { message: value, index };
+      case RAW_MESSAGE:
+        return { message: new Uint8Array(value).buffer, index };
+      case END:
+        return { end: true, index };
+      default:
+        return value;
+    }
+  }
+
+  // The shell's answers and channel messages of one turn, in order. The shell
+  // calls this with one JSON argument, a script the engine runs without
+  // compiling it. Each run has its own guard: a callback that throws is
+  // reported to the page and the runs after it still happen.
+  function runCallbacks(runs) {
+    for (let i = 0; i + 3 < runs.length; i += 4) {
+      try {
+        runCallback(runs[i + 1], callbackValue(runs[i], runs[i + 2], runs[i + 3]));
+      } catch (e) {
+        try {
+          reportError(e);
+        } catch (_) {}
+      }
+    }
+  }
+
   function convertFileSrc(filePath, protocol = 'asset') {
     return `${protocol}://localhost/${encodeURIComponent(filePath)}`;
   }
@@ -69,6 +108,7 @@
   define('transformCallback', transformCallback);
   define('unregisterCallback', unregisterCallback);
   define('runCallback', runCallback);
+  define('runCallbacks', runCallbacks);
   define('callbacks', callbacks);
   define('invoke', invoke);
 })();

@@ -13,12 +13,6 @@ std::string runCallback(std::uint32_t channelId, const std::string& record) {
          ")";
 }
 
-std::string directMessageScript(std::uint32_t channelId, std::uint32_t index,
-                                std::string_view messageExpression) {
-  return runCallback(channelId, "{ message: " + std::string(messageExpression) +
-                                    ", index: " + std::to_string(index) + " }");
-}
-
 }  // namespace
 
 std::uint32_t ChannelDataQueue::push(std::string webviewLabel, BridgeBody body) {
@@ -57,14 +51,13 @@ std::expected<std::uint32_t, std::string> parseChannelId(std::string_view text) 
                          "`, expected a string in the `__CHANNEL__:ID` format");
 }
 
-std::string channelMessageScript(std::uint32_t channelId, std::uint32_t index,
-                                 const BridgeBody& body) {
+std::string channelMessageRun(std::uint32_t channelId, std::uint32_t index,
+                              const BridgeBody& body) {
   if (const auto* bytes = std::get_if<Bytes>(&body)) {
-    return directMessageScript(channelId, index,
-                               "new Uint8Array(" + bytesArrayText(*bytes) + ").buffer");
+    return callbackRun(CallbackValue::kRawMessage, channelId, index, bytesArrayText(*bytes));
   }
-  return directMessageScript(
-      channelId, index, std::get<Json>(body).dump(-1, ' ', false, Json::error_handler_t::replace));
+  return callbackRun(CallbackValue::kMessage, channelId, index,
+                     std::get<Json>(body).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 std::string channelFetchScript(std::uint32_t channelId, std::uint32_t index, std::uint32_t dataId) {
@@ -75,8 +68,8 @@ std::string channelFetchScript(std::uint32_t channelId, std::uint32_t index, std
          ").catch((failure) => console.error(failure))";
 }
 
-std::string channelEndScript(std::uint32_t channelId, std::uint32_t index) {
-  return runCallback(channelId, "{ end: true, index: " + std::to_string(index) + " }");
+std::string channelEndRun(std::uint32_t channelId, std::uint32_t index) {
+  return callbackRun(CallbackValue::kEnd, channelId, index, "null");
 }
 
 ChannelSender::ChannelSender(shell::Shell& shell, PageScriptQueue scripts,
@@ -89,7 +82,7 @@ ChannelSender::ChannelSender(shell::Shell& shell, PageScriptQueue scripts,
       channelId_(channelId) {}
 
 ChannelSender::~ChannelSender() {
-  (void)deliver(channelEndScript(channelId_, nextIndex_.load()));
+  (void)deliver(channelEndRun(channelId_, nextIndex_.load()), true);
 }
 
 std::expected<void, std::string> ChannelSender::send(BridgeBody body) {
@@ -97,24 +90,28 @@ std::expected<void, std::string> ChannelSender::send(BridgeBody body) {
   const std::uint32_t index = nextIndex_.fetch_add(1);
   if (const auto* bytes = std::get_if<Bytes>(&body)) {
     if (bytes->size() < kDirectRawLimit) {
-      return deliver(channelMessageScript(channelId_, index, body));
+      return deliver(channelMessageRun(channelId_, index, body), true);
     }
   } else {
     // Measured as JSON text: that is what would stand in the script.
     auto text = toJsonText(std::get<Json>(body));
     if (!text) return std::unexpected(std::move(text.error()));
     if (text->size() < kDirectJsonLimit) {
-      return deliver(directMessageScript(channelId_, index, *text));
+      return deliver(callbackRun(CallbackValue::kMessage, channelId_, index, *text), true);
     }
   }
   const std::uint32_t dataId = queue_->push(webviewLabel_, std::move(body));
-  return deliver(channelFetchScript(channelId_, index, dataId));
+  return deliver(channelFetchScript(channelId_, index, dataId), false);
 }
 
-std::expected<void, std::string> ChannelSender::deliver(std::string script) {
+std::expected<void, std::string> ChannelSender::deliver(std::string text, bool isRun) {
   if (detached_) return {};
   if (!shell_.loopRunning()) return std::unexpected("the event loop has been closed");
-  scripts_.evaluate(webviewLabel_, std::move(script));
+  if (isRun) {
+    scripts_.runCallback(webviewLabel_, std::move(text));
+  } else {
+    scripts_.evaluate(webviewLabel_, std::move(text));
+  }
   return {};
 }
 

@@ -57,12 +57,12 @@ class ChannelDataQueue {
 // is the argument failure text.
 std::expected<std::uint32_t, std::string> parseChannelId(std::string_view text);
 
-// The script that delivers message `index` to channel `channelId`: directly,
-// or by fetching `dataId` (when the body was queued).
-std::string channelMessageScript(std::uint32_t channelId, std::uint32_t index,
-                                 const BridgeBody& body);
+// Message `index` of channel `channelId` as a callback run (see
+// PageScriptQueue::runCallback), or, when the body was queued, the script
+// that fetches `dataId` and then runs the callback; and the end record.
+std::string channelMessageRun(std::uint32_t channelId, std::uint32_t index, const BridgeBody& body);
 std::string channelFetchScript(std::uint32_t channelId, std::uint32_t index, std::uint32_t dataId);
-std::string channelEndScript(std::uint32_t channelId, std::uint32_t index);
+std::string channelEndRun(std::uint32_t channelId, std::uint32_t index);
 
 // The shell's end of one channel of one web view. Sends may come from any
 // thread; each takes its own index, so the page can restore their order.
@@ -85,7 +85,8 @@ class ChannelSender {
   void detach() { detached_ = true; }
 
  private:
-  std::expected<void, std::string> deliver(std::string script);
+  // `text` is a callback run, or a script when `isRun` is false.
+  std::expected<void, std::string> deliver(std::string text, bool isRun);
 
   shell::Shell& shell_;
   PageScriptQueue scripts_;

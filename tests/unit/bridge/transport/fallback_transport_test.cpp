@@ -71,16 +71,12 @@ TEST(FallbackDecoding, FailuresNameTheFieldOrTheReaderPosition) {
   }
 }
 
-TEST(FallbackAnswer, WritesTheValueAsAScriptLiteral) {
-  EXPECT_EQ(renderFallbackAnswer(1, 2, ok(Json{{"a", "it's"}})),
-            R"(window.__KOVRA_INTERNALS__.runCallback(1, {"a":"it's"}))");
-  EXPECT_EQ(renderFallbackAnswer(1, 2, ok(Bytes{0, 7, 255})),
-            "window.__KOVRA_INTERNALS__.runCallback(1, [0,7,255])");
-  EXPECT_EQ(renderFallbackAnswer(1, 2, fail("no")),
-            R"(window.__KOVRA_INTERNALS__.runCallback(2, "no"))");
+TEST(FallbackAnswer, WritesTheValueAsItsJsonText) {
+  EXPECT_EQ(renderFallbackAnswer(1, 2, ok(Json{{"a", "it's"}})), R"(0,1,0,{"a":"it's"})");
+  EXPECT_EQ(renderFallbackAnswer(1, 2, ok(Bytes{0, 7, 255})), "0,1,0,[0,7,255]");
+  EXPECT_EQ(renderFallbackAnswer(1, 2, fail("no")), R"(0,2,0,"no")");
   // A value that cannot be JSON goes to the error callback with the reason.
-  EXPECT_TRUE(renderFallbackAnswer(1, 2, ok(Json("\xff")))
-                  .starts_with("window.__KOVRA_INTERNALS__.runCallback(2, \""));
+  EXPECT_TRUE(renderFallbackAnswer(1, 2, ok(Json("\xff"))).starts_with("0,2,0,\""));
 }
 
 TEST(FallbackAnswer, LongObjectsAndArraysGoThroughJsonParse) {
@@ -96,14 +92,16 @@ TEST(FallbackAnswer, LongObjectsAndArraysGoThroughJsonParse) {
       {R"({"q":"it's \\ ")" + pad + "\"}", true},
   };
   for (const auto& c : cases) {
-    const std::string literal = jsonLiteral(c.json);
-    EXPECT_EQ(literal.starts_with("JSON.parse('"), c.parsed) << c.json.size();
+    const std::string run = answerRun(7, c.json);
+    EXPECT_EQ(run.starts_with("1,7,0,\""), c.parsed) << c.json.size();
     if (!c.parsed) {
-      EXPECT_EQ(literal, c.json);
+      EXPECT_EQ(run, "0,7,0," + c.json);
     }
   }
-  EXPECT_TRUE(jsonLiteral(R"({"q":"it's \\ )" + pad + "\"}")
-                  .starts_with(R"(JSON.parse('{"q":"it\'s \\\\ )"));
+  // The text travels as a JSON string, which the page parses back to it.
+  const std::string quoted = R"({"q":"it's \\ )" + pad + "\"}";
+  const std::string run = answerRun(7, quoted);
+  EXPECT_EQ(Json::parse(run.substr(run.find('"'))).get<std::string>(), quoted);
 }
 
 class FallbackHandler : public ::testing::Test {
@@ -151,7 +149,7 @@ TEST_F(FallbackHandler, AnswersByEvaluationAndIgnoresInvalidPageAddresses) {
   handler(message(R"("payload":[1,2],"__KOVRA_INVOKE_KEY__":"0123456789abcdefghij")"),
           "https://page.test/");
   ASSERT_EQ(scripts().size(), 1u);
-  EXPECT_EQ(scripts()[0], "window.__KOVRA_INTERNALS__.runCallback(1, [1,2])");
+  EXPECT_EQ(scripts()[0], "window.__KOVRA_INTERNALS__.runCallbacks([0,1,0,[1,2]])");
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].url, "https://page.test/");
 

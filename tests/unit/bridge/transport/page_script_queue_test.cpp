@@ -55,6 +55,26 @@ TEST_F(PageScriptBatches, EachScriptIsGuardedAndLineCommentsStayInside) {
   EXPECT_EQ(joined, "try {\na() // note\n" + guard + "try {\nb()\n" + guard);
 }
 
+// Callback runs of one turn go to the page as one call with one JSON
+// argument; scripts queued between them keep their place.
+TEST_F(PageScriptBatches, CallbackRunsOfATurnBecomeOneCallAndKeepTheirPlace) {
+  page.runCallback("main", callbackRun(CallbackValue::kLiteral, 1, 0, "null"));
+  page.runCallback("main", callbackRun(CallbackValue::kMessage, 2, 5, R"({"a":1})"));
+  shell.drain();
+  ASSERT_EQ(scripts().size(), 1u);
+  EXPECT_EQ(scripts()[0], R"(window.__KOVRA_INTERNALS__.runCallbacks([0,1,0,null,2,2,5,{"a":1}]))");
+
+  page.runCallback("main", callbackRun(CallbackValue::kLiteral, 3, 0, "1"));
+  page.runCallback("main", callbackRun(CallbackValue::kEnd, 4, 2, "null"));
+  page.evaluate("main", "between()");
+  page.runCallback("main", callbackRun(CallbackValue::kParsed, 5, 0, R"("[]")"));
+  shell.drain();
+  ASSERT_EQ(scripts().size(), 2u);
+  EXPECT_EQ(scripts()[1],
+            joinScripts({"window.__KOVRA_INTERNALS__.runCallbacks([0,3,0,1,4,4,2,null])",
+                         "between()", R"(window.__KOVRA_INTERNALS__.runCallbacks([1,5,0,"[]"]))"}));
+}
+
 TEST_F(PageScriptBatches, WebViewsKeepSeparateBatchesAndAGoneViewGetsNothing) {
   test::openWebView(shell, "other");
   page.evaluate("main", "m()");

@@ -309,13 +309,11 @@ TEST_F(MenuModuleTest, ChosenItemsSendTheirIdOnTheirChannel) {
                  {{"text", "quiet"}, {"id", "q"}}}}});
   ASSERT_TRUE(call("popup", {{"rid", rid(menu)}, {"kind", "Menu"}}).ok);
   choose(plain);
-  EXPECT_EQ(scripts().back(),
-            "window.__KOVRA_INTERNALS__.runCallback(41, { message: \"open\", index: 0 })");
+  EXPECT_EQ(scripts().back(), "window.__KOVRA_INTERNALS__.runCallbacks([2,41,0,\"open\"])");
   const MenuItemPtr wrap = item(menu)->items()[0];
   host.events->itemActivated(*shell.window("main"), wrap);
   EXPECT_TRUE(wrap->checked());
-  EXPECT_EQ(scripts().back(),
-            "window.__KOVRA_INTERNALS__.runCallback(42, { message: \"wrap\", index: 0 })");
+  EXPECT_EQ(scripts().back(), "window.__KOVRA_INTERNALS__.runCallbacks([2,42,0,\"wrap\"])");
   const auto before = scripts().size();
   host.events->itemActivated(*shell.window("main"), item(menu)->items()[1]);
   EXPECT_EQ(scripts().size(), before) << "an item without a handler sends nothing";
@@ -333,9 +331,8 @@ TEST_F(MenuModuleTest, ItemsOfOneChannelShareItsStream) {
   host.events->itemActivated(*shell.window("main"), item(menu)->items()[0]);
   const auto sent = scripts();
   ASSERT_GE(sent.size(), 2u);
-  EXPECT_EQ(sent[sent.size() - 2],
-            "window.__KOVRA_INTERNALS__.runCallback(5, { message: \"b\", index: 0 })");
-  EXPECT_EQ(sent.back(), "window.__KOVRA_INTERNALS__.runCallback(5, { message: \"a\", index: 1 })");
+  EXPECT_EQ(sent[sent.size() - 2], "window.__KOVRA_INTERNALS__.runCallbacks([2,5,0,\"b\"])");
+  EXPECT_EQ(sent.back(), "window.__KOVRA_INTERNALS__.runCallbacks([2,5,1,\"a\"])");
 }
 
 TEST_F(MenuModuleTest, AReplacedDocumentHearsNothingMeantForThePageBefore) {

@@ -64,12 +64,9 @@ TEST_F(ChannelSending, SmallMessagesGoIntoTheScriptLargeOnesThroughTheQueue) {
 
   const auto sent = scripts();
   ASSERT_EQ(sent.size(), 5u);
-  EXPECT_EQ(sent[0], "window.__KOVRA_INTERNALS__.runCallback(9, { message: " + direct.dump() +
-                         ", index: 0 })");
-  EXPECT_TRUE(
-      sent[1].starts_with("window.__KOVRA_INTERNALS__.runCallback(9, { message: new "
-                          "Uint8Array([1,1,"));
-  EXPECT_TRUE(sent[1].ends_with("]).buffer, index: 1 })"));
+  EXPECT_EQ(sent[0], "window.__KOVRA_INTERNALS__.runCallbacks([2,9,0," + direct.dump() + "])");
+  EXPECT_TRUE(sent[1].starts_with("window.__KOVRA_INTERNALS__.runCallbacks([3,9,1,[1,1,"));
+  EXPECT_TRUE(sent[1].ends_with(",1]])"));
   EXPECT_EQ(sent[2],
             "window.__KOVRA_INTERNALS__.invoke(\"plugin:__KOVRA_CHANNEL__|fetch\", null, { "
             "headers: { \"Kovra-Channel-Id\": '0' } }).then((message) => "
@@ -77,9 +74,7 @@ TEST_F(ChannelSending, SmallMessagesGoIntoTheScriptLargeOnesThroughTheQueue) {
             "=> console.error(failure))");
   EXPECT_NE(sent[3].find("'1' } }"), std::string::npos);
   EXPECT_NE(sent[3].find("index: 3 }"), std::string::npos);
-  EXPECT_EQ(sent[4],
-            "window.__KOVRA_INTERNALS__.runCallback(9, { message: new "
-            "Uint8Array([1,2]).buffer, index: 4 })");
+  EXPECT_EQ(sent[4], "window.__KOVRA_INTERNALS__.runCallbacks([3,9,4,[1,2]])");
 
   EXPECT_EQ(channels.queue()->take(0, "main"), std::optional<BridgeBody>(queued));
   EXPECT_EQ(channels.queue()->take(1, "main"), std::optional<BridgeBody>(Bytes(1024, 2)));
@@ -94,7 +89,7 @@ TEST_F(ChannelSending, ReleasingTheSenderSendsTheEndRecordWithTheMessageCount) {
   }
   const auto sent = scripts();
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[2], "window.__KOVRA_INTERNALS__.runCallback(3, { end: true, index: 2 })");
+  EXPECT_EQ(sent[2], "window.__KOVRA_INTERNALS__.runCallbacks([4,3,2,null])");
 }
 
 TEST_F(ChannelSending, ConcurrentSendsTakeDistinctIndices) {
@@ -107,16 +102,17 @@ TEST_F(ChannelSending, ConcurrentSendsTakeDistinctIndices) {
     });
   }
   for (auto& thread : threads) thread.join();
-  // Sends that meet in one batch arrive as one script.
-  std::multiset<std::string> indices;
+  // Sends that meet in one batch arrive as one call with all their runs.
+  const std::string_view open = "window.__KOVRA_INTERNALS__.runCallbacks(";
+  std::multiset<std::uint32_t> indices;
   for (const auto& script : scripts()) {
-    for (auto at = script.find("index: "); at != std::string::npos;
-         at = script.find("index: ", at + 1)) {
-      indices.insert(script.substr(at, script.find(' ', at + 7) - at));
-    }
+    ASSERT_TRUE(script.starts_with(open)) << script;
+    const Json runs = Json::parse(script.substr(open.size(), script.size() - open.size() - 1));
+    for (std::size_t at = 0; at + 3 < runs.size(); at += 4)
+      indices.insert(runs[at + 2].get<std::uint32_t>());
   }
   EXPECT_EQ(indices.size(), 1000u);
-  EXPECT_EQ(std::set<std::string>(indices.begin(), indices.end()).size(), 1000u);
+  EXPECT_EQ(std::set<std::uint32_t>(indices.begin(), indices.end()).size(), 1000u);
 }
 
 TEST_F(ChannelSending, NothingIsSentOnceTheLoopHasEnded) {
