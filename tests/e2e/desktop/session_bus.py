@@ -27,19 +27,30 @@ def session_bus():
 def desktop_services(address, log, activate=False):
     """Runs the stand-in services on the bus at `address`; each call they get
     is a JSON line in `log`. With `activate`, every notification is clicked."""
-    helper = os.environ.get("VORN_DESKTOP_SERVICES")
-    if not helper:
-        raise AssertionError("VORN_DESKTOP_SERVICES names no helper (run through ctest)")
-    argv = [helper, log] + (["--activate"] if activate else [])
+    argv = [services_program(), "--log", log] + (["--activate"] if activate else [])
     process = subprocess.Popen(argv, env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address),
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
     try:
-        if process.stdout.readline().strip() != b"ready":
+        line = process.stdout.readline()
+        if not line.startswith(b"{") or not json.loads(line).get("ready"):
             raise RuntimeError("the desktop services did not start")
         yield
     finally:
-        process.terminate()
-        process.wait(10)
+        process.stdin.close()  # ends the services
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def services_program():
+    """The stand-in services program, as ctest names it."""
+    program = os.environ.get("VORN_DESKTOP_SERVICES")
+    if not program:
+        raise AssertionError("VORN_DESKTOP_SERVICES names no helper (run through ctest)")
+    return program
 
 
 def recorded_calls(log):

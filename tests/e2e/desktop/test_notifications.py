@@ -13,6 +13,7 @@ import time
 from harness import check, check_equal, run_tests, xwindows
 from permission_pages import (NOTIFICATION_BODY, NOTIFICATION_TITLE, QuestionLog,
                               answer_question, check_no_question, click_band, permission_page)
+from session_bus import services_program
 
 NOTIFY = 0
 
@@ -21,16 +22,13 @@ class NotificationService:
     """The test service and its own session bus; `bus` is the bus address."""
 
     def __init__(self, stderr_path):
-        program = os.environ.get("VORN_TEST_NOTIFICATIONS")
-        if not program:
-            raise AssertionError("VORN_TEST_NOTIFICATIONS does not name the test service")
         self._stderr = open(stderr_path, "wb")
-        self.process = subprocess.Popen(["dbus-run-session", "--", program],
+        self.process = subprocess.Popen(["dbus-run-session", "--", services_program()],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=self._stderr, text=True, bufsize=1)
         self._lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
-        self.bus = self.next("bus", 20)
+        self.bus = self._next(lambda line: line.get("ready"), "ready", 20)["bus"]
 
     def _read(self):
         # Services the bus starts for others (accessibility) write here too.
@@ -38,19 +36,22 @@ class NotificationService:
             if line.startswith("{"):
                 self._lines.put(json.loads(line))
 
-    def next(self, key, timeout=30):
-        """The next line with `key`; lines without it are dropped."""
+    def next(self, call, timeout=30):
+        """The next recorded `call` (a method name); other lines are dropped."""
+        return self._next(lambda line: line.get("call") == call, call, timeout)
+
+    def _next(self, wanted, what, timeout):
         deadline = time.monotonic() + timeout
         while True:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise TimeoutError(f"the notification service heard no {key!r} in {timeout} s")
+                raise TimeoutError(f"the notification service heard no {what!r} in {timeout} s")
             try:
                 line = self._lines.get(timeout=left)
             except queue.Empty:
                 continue
-            if key in line:
-                return line[key]
+            if wanted(line):
+                return line
 
     def click(self, notification_id):
         self.process.stdin.write(f"invoke {notification_id} default\n")
@@ -88,7 +89,7 @@ def test_notifications_reach_the_desktop_and_a_click_raises_their_window(t):
         answer_question(t, program, ["alt+r", "alt+a"])
         check_equal(t.server.wait_for_report(20, lambda r: "notifications" in r),
                     {"notifications": "granted"}, "permission")
-        shown = service.next("notify")
+        shown = service.next("Notify")
         check_equal((shown["summary"], shown["body"]), (NOTIFICATION_TITLE, NOTIFICATION_BODY),
                     "title and body")
         check("default" in shown["actions"], f"no click action in {shown['actions']}")
@@ -110,7 +111,7 @@ def test_notifications_reach_the_desktop_and_a_click_raises_their_window(t):
         check_equal(loaded["notification"], "granted", "remembered permission at load")
         wid = t.window(second)
         click_band(t, wid, NOTIFY)
-        again = service.next("notify")
+        again = service.next("Notify")
         check_equal((again["summary"], again["body"]), (NOTIFICATION_TITLE, NOTIFICATION_BODY),
                     "title and body on the next run")
         check_no_question(t, second, log, 1)
