@@ -16,7 +16,7 @@ std::expected<void, std::string> EventDelivery::deliver(std::string_view event, 
       event, selector, [&](const std::string& webviewLabel, const std::vector<std::uint32_t>& ids) {
         // Once the loop has ended no queued script runs any more.
         if (!shell_->loopRunning()) {
-          outcome = std::unexpected(std::string(kEventLoopClosed));
+          outcome = std::unexpected(kEventLoopClosed);
           return false;
         }
         scripts_.evaluate(webviewLabel, deliveryScript(event, *payloadText, ids));
