@@ -1,7 +1,11 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-ci build-asan build-package build-fuzz package unit e2e asan package-test fuzz bench bench-startup demo clean format
+.PHONY: run test deps build build-ci build-sanitize build-package build-fuzz package unit e2e sanitize package-test fuzz bench bench-startup demo clean format
+
+# End-to-end tests at once: they mostly wait on the program and the X server
+# (under a fifth of a core each), so three share two cores.
+E2E_JOBS ?= 3
 
 # Seconds each fuzz target runs under `make fuzz`; `make test` gives each 3.
 FUZZ_SECONDS ?= 60
@@ -18,9 +22,11 @@ build-ci: deps
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci -j $(JOBS)
 
-build-asan: deps
-	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS)
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer for
+# the unit tests and the fuzz targets (libraries without the backend).
+build-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
 
 # The Debian package: a Release build for /usr with bundle type "deb", in
 # build/package; CPack writes build/package/vorn-desktop_<version>_<arch>.deb.
@@ -33,7 +39,7 @@ package: build-package
 
 # Only the fuzz targets and the libraries they link, not the program.
 build-fuzz: deps
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
 run: build
@@ -43,20 +49,20 @@ unit: build
 	@ctest --preset release -L unit -j $(JOBS)
 
 e2e: build
-	@ctest --preset release -L e2e
+	@ctest --preset release -L e2e -j $(E2E_JOBS)
 
 package-test: build-package
 	@ctest --preset package -L package
 
-asan: build-asan
-	@ctest --preset asan -L unit -j $(JOBS)
+sanitize: build-sanitize
+	@ctest --preset sanitize -L unit -j $(JOBS)
 
-test: build-ci build-asan build-package
-	@ctest --preset ci -L unit -j $(JOBS)
-	@ctest --preset ci -L e2e
-	@ctest --preset asan -L unit -j $(JOBS)
+# The unit tests run under the sanitizers only; the ci build (warnings as
+# errors) is the program the end-to-end tests drive.
+test: build-ci build-sanitize build-package
+	@ctest --preset sanitize -L unit -j $(JOBS)
+	@ctest --preset ci -L e2e -j $(E2E_JOBS)
 	@ctest --preset package -L package
-	@$(MAKE) --no-print-directory build-fuzz
 	@scripts/run-fuzz 3
 
 fuzz: build-fuzz
