@@ -1,26 +1,11 @@
-"""A private D-Bus session bus for one test, with the test stand-ins for the
-desktop's notification service and file manager on it."""
+"""The test stand-ins for the desktop's notification service and file manager,
+run on a test's private session bus (t.session_bus())."""
 
 import contextlib
 import json
 import os
 import subprocess
 import time
-
-
-@contextlib.contextmanager
-def session_bus():
-    """Yields the address of a new session bus; the bus ends afterwards."""
-    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    try:
-        address = daemon.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon gave no address")
-        yield address
-    finally:
-        daemon.terminate()
-        daemon.wait(10)
 
 
 @contextlib.contextmanager

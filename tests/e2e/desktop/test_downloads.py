@@ -13,7 +13,7 @@ import time
 import urllib.parse
 
 from harness import check, check_equal, run_tests, xwindows
-from session_bus import desktop_services, session_bus, wait_for_call
+from stand_in_services import desktop_services, wait_for_call
 
 # Every byte value, and more than one network read's worth.
 DATA = bytes(range(256)) * 300
@@ -232,9 +232,9 @@ def test_finished_download_is_announced_and_shown_in_the_file_manager(t):
     name = "Tom & Jerry.txt"
     attachment(t, "/named", f"attachment; filename*=UTF-8''{urllib.parse.quote(name)}")
     log = os.path.join(t.temp_dir(), "calls.jsonl")
-    with session_bus() as address, desktop_services(address, log, activate=True):
-        program, wid = start_on_links(t, ['href="/named"'],
-                                      {"DBUS_SESSION_BUS_ADDRESS": address})
+    bus = t.session_bus()
+    with desktop_services(bus.address, log, activate=True):
+        program, wid = start_on_links(t, ['href="/named"'], bus.env)
         click_link(t, wid, 0)
         folder = os.path.join(t.env.home, "Downloads")
         check_equal(wait_for_entries(folder, 1), [name], "saved file")

@@ -13,7 +13,7 @@ import time
 from harness import check, check_equal, run_tests, xwindows
 from permission_pages import (NOTIFICATION_BODY, NOTIFICATION_TITLE, QuestionLog,
                               answer_question, check_no_question, click_band, permission_page)
-from session_bus import services_program
+from stand_in_services import services_program
 
 NOTIFY = 0
 
