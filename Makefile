@@ -17,7 +17,9 @@ build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-# The release build as `make test` checks it: warnings are errors.
+# The release build as `make test` checks it: warnings are errors, and it is
+# configured as the Debian package is, so one build serves the end-to-end tests
+# and the package checks.
 build-ci: deps
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci -j $(JOBS)
@@ -57,12 +59,12 @@ package-test: build-package
 sanitize: build-sanitize
 	@ctest --preset sanitize -L unit -j $(JOBS)
 
-# The unit tests run under the sanitizers only; the ci build (warnings as
-# errors) is the program the end-to-end tests drive.
-test: build-ci build-sanitize build-package
+# The unit tests run under the sanitizers only; the ci build is the program
+# the end-to-end tests drive and the one the package is made from.
+test: build-ci build-sanitize
 	@ctest --preset sanitize -L unit -j $(JOBS)
 	@ctest --preset ci -L e2e -j $(E2E_JOBS)
-	@ctest --preset package -L package
+	@ctest --preset ci -L package
 	@scripts/run-fuzz 3
 
 fuzz: build-fuzz

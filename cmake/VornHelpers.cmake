@@ -14,6 +14,10 @@ function(vorn_library target)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
+  # Coverage for libFuzzer in the code it fuzzes; the tests stay without it.
+  if(VORN_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # vorn_unit_test(<name> SOURCES ... DEPS ...) adds one GoogleTest program and

@@ -67,7 +67,8 @@ def test_core_modules_from_a_page(t):
         {"ok": "0.1.0"},
         {"ok": "app.vorn.desktop"},
         {"ok": "2.11.5"},
-        {"ok": "app"},
+        # The package marker the build was configured with; "app" without one.
+        {"ok": os.environ.get("VORN_BUNDLE_TYPE") or "app"},
         {"ok": True},
         {"ok": "a/b"},
         {"ok": "a/c"},
