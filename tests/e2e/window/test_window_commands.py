@@ -284,8 +284,8 @@ def test_second_window_and_webview(t):
     page.call(webview_cmd("webview_close"), {"label": "panel"})
     check_equal(page.call(webview_cmd("get_all_webviews")),
                 [{"windowLabel": "main", "label": "main"}], "panel closed")
-    check(xwindows.search(t.display, "Third window") == [third],
-          "the window stays when a placed web view closes")
+    check_equal(xwindows.search(t.display, "Third window"), [third],
+                "the window stays when a placed web view closes")
 
 
 def test_print_and_zoom_do_not_crash(t):
