@@ -39,9 +39,10 @@ build-package: deps
 package: build-package
 	@cmake --build --preset package --target package
 
-# Only the fuzz targets and the libraries they link, not the program.
+# Fuzz campaigns: the fuzz targets alone, in an optimised build of their own
+# (the sanitize build that make test uses is not optimised).
 build-fuzz: deps
-	@cmake --preset sanitize >/dev/null
+	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
 run: build
@@ -68,7 +69,7 @@ test: build-ci build-sanitize
 	@scripts/run-fuzz 3
 
 fuzz: build-fuzz
-	@scripts/run-fuzz $(FUZZ_SECONDS)
+	@VORN_FUZZ_BUILD=build/fuzz scripts/run-fuzz $(FUZZ_SECONDS)
 
 # The page API playground: demo/page served on 127.0.0.1, the program opened on it.
 demo: build
