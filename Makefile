@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 .PHONY: run test deps build build-ci build-sanitize build-package build-fuzz package unit e2e sanitize package-test fuzz bench bench-startup demo clean format
 
 # End-to-end tests at once: they mostly wait on the program and the X server
-# (under a fifth of a core each), so three share two cores.
+# (under half a core each, measured one by one), so three share two cores.
 E2E_JOBS ?= 3
 
 # Seconds each fuzz target runs under `make fuzz`; `make test` gives each 3.
