@@ -1,5 +1,7 @@
 // The GTK backend as the program picks it: createBackend() of this build.
 
+#include <pango/pangocairo.h>
+
 #include "build_config.h"
 #include "shell/backend.h"
 #include "shell/gtk/gtk_shell.h"
@@ -10,6 +12,11 @@ namespace {
 
 class GtkBackend final : public Backend {
  public:
+  // Creating the font map starts fontconfig's scan on a thread of its own;
+  // begun here, it overlaps the configuration and the engine's start
+  // instead of holding up the first window's layout.
+  GtkBackend() { pango_cairo_font_map_get_default(); }
+
   const PlatformFacts& facts() const override { return facts_; }
   std::unique_ptr<Shell> createShell(ShellSettings settings) override {
     return gtk::createGtkShell(std::move(settings));

@@ -82,8 +82,10 @@ class GtkPlatform : public Platform {
     instance_.addWindow(window->gtkWindow());
     GtkShellWebView* view =
         first ? window->host(makeWebView(std::move(*first), spec.label, events)) : nullptr;
-    window->present();
+    // The engine's web process starts with the load; the window's first
+    // layout can run while it does.
     if (view) view->startLoading();
+    window->present();
     return window;
   }
 
