@@ -90,11 +90,11 @@ def main():
         ("scheme channel sequential, calls/s", b["scheme sequential"], f["scheme sequential"],
          "bare page, bare scheme handler, fixed answer"),
         ("scheme channel concurrent, calls/s", b["scheme concurrent"], f["scheme concurrent"],
-         "the same, all calls in flight"),
+         "the same, 2,000 calls in flight"),
         ("message channel sequential, calls/s", b["message sequential"],
          f["message sequential, 1-arg"], "bare message handler answering a one-argument call"),
         ("message channel concurrent, calls/s", b["message concurrent"],
-         f["message concurrent, 1-arg"], "the same, all calls in flight"),
+         f["message concurrent, 1-arg"], "the same, 2,000 calls in flight"),
         ("channel stream, MB/s", b["stream"], f["stream"],
          "bare page fetching the same bytes from a bare scheme"),
         ("event delivery sequential, events/s", events["emit sequential"],
@@ -110,8 +110,8 @@ def main():
     for label, value, floor, what in rows:
         print(f"{label:<42}{value:>10.1f}{floor:>10.1f}{value / floor:>7.2f}  {what}")
     print(f"ratio = program / floor (rates: higher is better; times and memory: lower is "
-          f"better). Bridge: {bridge['calls']} calls per mode, best of {bridge['rounds']} "
-          f"alternating rounds; start-up: {startup['runs']} alternating runs.")
+          f"better). Bridge: {bridge['calls']} calls per mode and round, in turns with its floors "
+          f"in one page, {bridge['rounds']} rounds; start-up: {startup['runs']} alternating runs.")
     print(f"Load average (1 min) before {load_before[0]:.2f}, after {load_after[0]:.2f} on "
           f"{os.cpu_count()} CPUs. Figures vary by machine and load.")
 

@@ -8,10 +8,8 @@
 //   VORN_BRIDGE_HOST_URL         address of the window (required)
 //   VORN_BRIDGE_HOST_KEY         bridge key (default: a fresh random one)
 //   VORN_BRIDGE_HOST_ZOOM        "1": zoom hot-keys on
-//   VORN_BRIDGE_HOST_BARE        "1": no bridge at all; a bare "ipc" scheme that
-//                                answers a fixed JSON text and a bare message
-//                                handler that answers by evaluation (the floor)
-//                                "scripts": every page script, bare handlers
+//   VORN_BRIDGE_HOST_FLOORS      "1": the benchmark's floors beside the bridge in
+//                                the same web view (see addFloorsBeside)
 //   VORN_BRIDGE_HOST_TRUST_CERT  PEM file of a test server's certificate
 //   VORN_BRIDGE_HOST_TRUST_HOST  the host it is accepted for (default 127.0.0.1)
 
@@ -27,7 +25,6 @@
 #include "bridge/bridge.h"
 #include "bridge/dispatch/shell_error_text.h"
 #include "bridge/page/bootstrap.h"
-#include "bridge/page/init_scripts.h"
 #include "shell/gtk/gtk_shell.h"
 
 namespace {
@@ -187,46 +184,38 @@ config::CapabilitySet hostCapabilities() {
   return config::CapabilitySet(real->modules(), std::move(allowed), real->denied());
 }
 
-// The floor: the same engine and shell with nothing between page and answer.
-shell::WebViewSpec bareSpec(shell::Shell& shell, std::string url) {
-  shell::WebViewSpec spec;
-  spec.label = "main";
-  spec.url = std::move(url);
-  spec.initScripts = {{std::string(bridge::channelObjectScript()), true}};
-  spec.schemes.emplace_back("ipc", [](shell::SchemeRequest, shell::SchemeResponder responder) {
-    shell::SchemeResponse response;
-    response.headers = {{"Content-Type", "application/json"},
-                        {"Access-Control-Allow-Origin", "*"},
-                        {"Access-Control-Expose-Headers", "Kovra-Response"},
-                        {"Kovra-Response", "ok"}};
-    response.body = "null";
-    responder.respond(std::move(response));
-  });
-  spec.schemes.emplace_back("bare", [](shell::SchemeRequest request,
-                                       shell::SchemeResponder responder) {
-    // Fixed bytes of the size named in the path, for the stream floor.
-    const auto size = std::strtoul(request.uri.c_str() + request.uri.rfind('/') + 1, nullptr, 10);
-    shell::SchemeResponse response;
-    response.headers = {{"Content-Type", "application/octet-stream"},
-                        {"Access-Control-Allow-Origin", "*"}};
-    response.body.assign(size, 'b');
-    responder.respond(std::move(response));
-  });
-  spec.ipcHandler = [&shell](std::optional<std::string> message, std::string) {
-    if (!message) return;
-    const std::string& text = *message;
-    // Echo the id the page put first, without decoding anything else. The
-    // answer has the shape of the real one, a call with the id and a value;
-    // "|one" asks for a call with the id alone, which the engine runs on a
-    // fast path that skips compiling the script.
-    const auto comma = text.find(',');
-    const std::string id = text.substr(1, comma == std::string::npos ? 0 : comma - 1);
-    const bool oneArgument = text.find("|one") != std::string::npos;
-    if (auto* view = shell.webview("main")) {
-      view->evaluateScript("window.__bareAnswer(" + id + (oneArgument ? ")" : ", null)"));
-    }
-  };
-  return spec;
+// The floors' handlers: nothing between page and answer.
+void answerBareCall(shell::SchemeRequest, shell::SchemeResponder responder) {
+  shell::SchemeResponse response;
+  response.headers = {{"Content-Type", "application/json"},
+                      {"Access-Control-Allow-Origin", "*"},
+                      {"Access-Control-Expose-Headers", "Kovra-Response"},
+                      {"Kovra-Response", "ok"}};
+  response.body = "null";
+  responder.respond(std::move(response));
+}
+
+// Fixed bytes of the size named in the path, for the stream floor.
+void answerBareBytes(shell::SchemeRequest request, shell::SchemeResponder responder) {
+  const auto size = std::strtoul(request.uri.c_str() + request.uri.rfind('/') + 1, nullptr, 10);
+  shell::SchemeResponse response;
+  response.headers = {{"Content-Type", "application/octet-stream"},
+                      {"Access-Control-Allow-Origin", "*"}};
+  response.body.assign(size, 'b');
+  responder.respond(std::move(response));
+}
+
+// Echoes the id the bare page put first, without decoding anything else. The
+// answer has the shape of the real one, a call with the id and a value;
+// "|one" asks for a call with the id alone, which the engine runs on a fast
+// path that skips compiling the script.
+void answerBareMessage(shell::Shell& shell, const std::string& text) {
+  const auto comma = text.find(',');
+  const std::string id = text.substr(1, comma == std::string::npos ? 0 : comma - 1);
+  const bool oneArgument = text.find("|one") != std::string::npos;
+  if (auto* view = shell.webview("main")) {
+    view->evaluateScript("window.__bareAnswer(" + id + (oneArgument ? ")" : ", null)"));
+  }
 }
 
 // The text of the first run of decimal digits after `field` in `text`.
@@ -238,21 +227,45 @@ std::string digitsAfter(const std::string& text, std::string_view field) {
   return text.substr(at, text.find_first_not_of("0123456789", at) - at);
 }
 
-// The second floor: the page keeps every bridge script and calls through its
-// own sender, but both handlers are bare, so the difference to the bridge is
-// the shell's decoding, checks and dispatch alone.
-void useBareHandlers(shell::Shell& shell, shell::WebViewSpec& spec) {
-  auto bare = bareSpec(shell, spec.url);
-  for (auto& [name, handler] : spec.schemes) {
-    if (name == "ipc") handler = bare.schemes.front().second;
+// Answers a call the bridge's own sender posted, in the bridge's own answer
+// form (one run for runCallbacks), without decoding it.
+void answerSenderMessage(shell::Shell& shell, const std::string& text) {
+  const std::string id = digitsAfter(text, "\"callback\":");
+  if (auto* view = shell.webview("main")) {
+    view->evaluateScript("window.__KOVRA_INTERNALS__.runCallbacks([0," + id + ",0,null])");
   }
-  spec.ipcHandler = [&shell](std::optional<std::string> text, std::string) {
-    if (!text) return;
-    const std::string id = digitsAfter(*text, "\"callback\":");
-    if (auto* view = shell.webview("main")) {
-      // The answer in the bridge's own form, one run for runCallbacks.
-      view->evaluateScript("window.__KOVRA_INTERNALS__.runCallbacks([0," + id + ",0,null])");
+}
+
+// Both floors beside the bridge in one web view, so a page can time them in
+// turns and the machine's drift falls on all alike. The bare floor: the same
+// engine and shell with nothing between page and answer, on the "floor" and
+// "bare" schemes and for messages in the bare page's form (a JSON array). The
+// sender floor: the bridge's own page scripts on bare handlers (command
+// "test|floor-noop"), which leaves the shell's decoding, checks and dispatch
+// as the only difference to the bridge.
+constexpr std::string_view kSenderFloor = "plugin:test|floor-noop";
+constexpr std::string_view kSenderFloorPath = "plugin%3Atest%7Cfloor-noop";
+
+void addFloorsBeside(shell::Shell& shell, shell::WebViewSpec& spec) {
+  for (auto& [name, handler] : spec.schemes) {
+    if (name != "ipc") continue;
+    handler = [bridgeHandler = std::move(handler)](shell::SchemeRequest request,
+                                                   shell::SchemeResponder responder) {
+      if (request.uri.find(kSenderFloorPath) != std::string::npos) {
+        return answerBareCall(std::move(request), std::move(responder));
+      }
+      bridgeHandler(std::move(request), std::move(responder));
+    };
+  }
+  spec.schemes.emplace_back("floor", answerBareCall);
+  spec.schemes.emplace_back("bare", answerBareBytes);
+  spec.ipcHandler = [&shell, bridgeHandler = std::move(spec.ipcHandler)](
+                        std::optional<std::string> text, std::string url) {
+    if (text && text->starts_with('[')) return answerBareMessage(shell, *text);
+    if (text && text->find(kSenderFloor) != std::string::npos) {
+      return answerSenderMessage(shell, *text);
     }
+    bridgeHandler(std::move(text), std::move(url));
   };
 }
 
@@ -299,16 +312,12 @@ int main() {
     window.title = "VORN";
     window.innerSize = {1000, 700};
     shell::WebViewSpec spec;
-    if (env("VORN_BRIDGE_HOST_BARE") == "1") {
-      spec = bareSpec(*shell, url);
-    } else {
-      spec.label = "main";
-      spec.url = url;
-      spec.initScripts = {
-          {"Object.defineProperty(window, '__VORN_DESKTOP__', { value: true });", true}};
-      bridge.prepareWebView(spec, "main", env("VORN_BRIDGE_HOST_ZOOM") == "1");
-      if (env("VORN_BRIDGE_HOST_BARE") == "scripts") useBareHandlers(*shell, spec);
-    }
+    spec.label = "main";
+    spec.url = url;
+    spec.initScripts = {
+        {"Object.defineProperty(window, '__VORN_DESKTOP__', { value: true });", true}};
+    bridge.prepareWebView(spec, "main", env("VORN_BRIDGE_HOST_ZOOM") == "1");
+    if (env("VORN_BRIDGE_HOST_FLOORS") == "1") addFloorsBeside(*shell, spec);
     if (auto created = shell->createWindow(window, std::move(spec)); !created) {
       std::fprintf(stderr, "host: %s\n", bridge::shellErrorText(created.error()).c_str());
       std::abort();
