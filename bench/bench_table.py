@@ -46,7 +46,8 @@ def url_figures(program):
 def access_figures(program):
     report = json.loads(run([program, "--benchmark_format=json", "--benchmark_min_time=0.2"]))
     times = {b["name"]: b["cpu_time"] for b in report["benchmarks"]}
-    return times["decide/remote_admitted"], times["floor_lookup"]
+    return (times["decide/remote_admitted"], times["decideFirst/remote_admitted"],
+            times["floor_lookup"])
 
 
 def main():
@@ -76,7 +77,7 @@ def main():
                        "--binary", program], e2e_env(source))
     print("URL parse and access decision ...", file=sys.stderr, flush=True)
     url, url_floor = url_figures(args.url_bench)
-    access, access_floor = access_figures(args.access_bench)
+    access, access_first, access_floor = access_figures(args.access_bench)
     load_after = os.getloadavg()
 
     b, f = bridge["bridge"], bridge["floor"]
@@ -103,8 +104,10 @@ def main():
          events["call 100 in flight"], "plain bridge calls, 100 in flight, same run"),
         ("URL parse without base, CPU ns/URL", url, url_floor,
          "copying each input into a string of its own"),
-        ("access decision, ns/call", access, access_floor,
+        ("access decision, repeated call, ns/call", access, access_floor,
          "hash lookup of the command name"),
+        ("access decision, a page's first call, ns", access_first, access_floor,
+         "the same lookup"),
     ]
     print(f"{'figure':<42}{'program':>10}{'floor':>10}{'ratio':>7}  floor")
     for label, value, floor, what in rows:

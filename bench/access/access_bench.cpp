@@ -1,5 +1,7 @@
 // Cost of one access decision (decision and gate) with the program's rules,
-// for admitted and refused calls from local and remote pages; and a floor:
+// for admitted and refused calls from local and remote pages, as repeated
+// calls pay it (a kept decision) and as a page's first call does (its address
+// parsed and the rules tested); and a floor:
 // finding the command in a hash table of the admitted commands, the least a
 // decision by command name costs.
 
@@ -39,6 +41,19 @@ void decide(benchmark::State& state, const char* cmd, const char* page, bool adm
   }
 }
 
+// A fresh check for every call: nothing parsed or decided before.
+void decideFirst(benchmark::State& state, const char* cmd, const char* page) {
+  for (auto _ : state) {
+    vorn::bridge::AccessCheck check(rules());
+    auto result = check.authorize(cmd, page, "main", "main");
+    benchmark::DoNotOptimize(result);
+    if (!result.has_value()) {
+      state.SkipWithError("unexpected decision");
+      break;
+    }
+  }
+}
+
 void floorLookup(benchmark::State& state) {
   std::unordered_set<std::string> commands;
   for (const auto& [command, grants] : rules().allowed()) commands.insert(command);
@@ -60,6 +75,8 @@ BENCHMARK_CAPTURE(decide, remote_refused_command, "plugin:window|set_title",
                   "https://" VORN_CLOUD_HOST "/workspace/123?tab=files#top", false);
 BENCHMARK_CAPTURE(decide, remote_refused_origin, "plugin:window|is_focused",
                   "https://other.example/workspace/123", false);
+BENCHMARK_CAPTURE(decideFirst, remote_admitted, "plugin:window|is_focused",
+                  "https://" VORN_CLOUD_HOST "/workspace/123?tab=files#top");
 BENCHMARK_CAPTURE(decide, loopback_admitted, "plugin:path|join", "http://127.0.0.1:5173/app", true);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "bridge/dispatch/dispatch.h"
 #include "support/url/url.h"
@@ -13,6 +14,10 @@ struct Caller {
   // The parsed page address of a remote caller; none when it does not parse,
   // and then no remote grant can match.
   std::optional<url::Url> page;
+  // The decisions made for this address so far, by command and labels. The
+  // rules never change, so a page's repeated calls need no pattern test.
+  // Guarded by the check's rule lock.
+  mutable std::unordered_map<std::string, AccessDecision> decisions;
 };
 
 namespace {
@@ -41,6 +46,21 @@ bool anyMatches(const std::vector<config::LabelPattern>& patterns, std::string_v
 bool labelsMatch(const config::CommandGrant& grant, std::string_view windowLabel,
                  std::string_view webviewLabel) {
   return anyMatches(grant.webviews, webviewLabel) || anyMatches(grant.windows, windowLabel);
+}
+
+// A page can name any number of commands; past this many kept decisions the
+// table starts again.
+constexpr std::size_t kMaxKeptDecisions = 256;
+
+// Each part behind its length, so no two sets of parts share a key.
+void writeDecisionKey(std::string& key, std::string_view cmd, std::string_view windowLabel,
+                      std::string_view webviewLabel) {
+  key.clear();
+  for (std::string_view part : {cmd, windowLabel, webviewLabel}) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+  }
 }
 
 }  // namespace
@@ -102,9 +122,21 @@ AccessDecision AccessCheck::decide(std::string_view cmd, std::string_view pageUr
                                    std::string_view webviewLabel) const {
   const auto held = callerOf(pageUrl);
   const Caller& caller = *held;
-  AccessDecision decision{.caller = caller.origin, .admitted = false, .grants = {}};
+  thread_local std::string key;
+  writeDecisionKey(key, cmd, windowLabel, webviewLabel);
 
   std::lock_guard lock(mutex_);
+  if (auto kept = caller.decisions.find(key); kept != caller.decisions.end()) return kept->second;
+  AccessDecision decision = decideByRules(cmd, caller, windowLabel, webviewLabel);
+  if (caller.decisions.size() >= kMaxKeptDecisions) caller.decisions.clear();
+  caller.decisions.emplace(key, decision);
+  return decision;
+}
+
+AccessDecision AccessCheck::decideByRules(std::string_view cmd, const Caller& caller,
+                                          std::string_view windowLabel,
+                                          std::string_view webviewLabel) const {
+  AccessDecision decision{.caller = caller.origin, .admitted = false, .grants = {}};
   if (const auto* denied = capabilities_.deniedGrants(cmd)) {
     bool deniedHere = std::ranges::any_of(
         *denied, [&](const config::CommandGrant& grant) { return originMatches(grant, caller); });

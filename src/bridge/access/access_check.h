@@ -67,6 +67,9 @@ class AccessCheck {
 
  private:
   CallerOrigin classifyParsed(const url::Url& page) const;
+  // The rules' answer, without the kept decisions; the rule lock is held.
+  AccessDecision decideByRules(std::string_view cmd, const Caller& caller,
+                               std::string_view windowLabel, std::string_view webviewLabel) const;
   std::shared_ptr<const Caller> callerOf(std::string_view pageUrl) const;
 
   const config::CapabilitySet& capabilities_;
@@ -79,7 +82,8 @@ class AccessCheck {
   };
   std::optional<BaseOrigin> base_;
   std::vector<std::string> contentSchemes_;
-  // The rules are read under one lock per decision, released before dispatch.
+  // The rules and the kept decisions are read under one lock per decision,
+  // released before dispatch.
   mutable std::mutex mutex_;
   // A page makes its calls from one address, so the last address parsed is
   // kept: parsing is most of a decision's cost.

@@ -18,8 +18,13 @@ void collectHeader(const char* name, const char* value, gpointer data) {
   static_cast<Headers*>(data)->push_back(Header{name, value});
 }
 
+// A call brings about ten headers; room for them up front spares the vector
+// its regrowth on every request.
+constexpr std::size_t kUsualHeaderCount = 16;
+
 Headers readHeaders(WebKitURISchemeRequest* request) {
   Headers headers;
+  headers.reserve(kUsualHeaderCount);
   if (SoupMessageHeaders* soupHeaders = webkit_uri_scheme_request_get_http_headers(request)) {
     soup_message_headers_foreach(soupHeaders, collectHeader, &headers);
   }

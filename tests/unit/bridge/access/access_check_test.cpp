@@ -271,6 +271,41 @@ TEST(AccessCheck, LocalContentFollowsTheFrontendBaseUrlAndContentSchemes) {
   EXPECT_EQ(originsOf(*result), std::vector<std::string>{kLocal});
 }
 
+// Decisions are kept per page address; asking again, in another order, after
+// another page, or after more distinct commands than are kept, changes nothing.
+TEST(AccessCheck, KeptDecisionsAnswerAsTheRulesDo) {
+  AccessCheck check(programSet());
+  const std::vector<Case> cases = {
+      {kIsFocused, kCloud, "main", {kCloudPattern}},
+      {kIsFocused, kCloud, "main2", {}},
+      {"plugin:window|set_title", kCloud, "main", {}},
+      {kIsFocused, "https://evil.example/", "main", {}},
+      {kIsFocused, "http://localhost:1420/", "main", {"http://localhost:*/**"}},
+      {kIsFocused, "kovra://localhost/", "main", {kLocal}},
+      // Labels and commands that would run together without their lengths.
+      {"plugin:window|is_focuse", kCloud, "dmain", {}},
+      {kIsFocused, kCloud, "", {}},
+  };
+  expectCases(check, cases);
+  expectCases(check, {cases.rbegin(), cases.rend()});
+  for (const Case& c : cases) expectCases(check, {c, c});
+  for (int i = 0; i < 1000; ++i) {
+    const std::string cmd = "plugin:window|unknown_" + std::to_string(i);
+    ASSERT_FALSE(check.authorize(cmd, kCloud, "main", "main").has_value());
+  }
+  expectCases(check, cases);
+  // The web view label decides too: a web view pattern admits what the
+  // window alone would not.
+  config::GrantTable allowed;
+  allowed["plugin:x|y"] = {
+      CommandGrant{config::LocalOrigin{}, {{"main"}}, {{"side"}}, std::nullopt}};
+  CapabilitySet set({}, std::move(allowed), {});
+  AccessCheck labelled(set);
+  EXPECT_TRUE(labelled.authorize("plugin:x|y", "kovra://localhost/", "other", "side").has_value());
+  EXPECT_FALSE(labelled.authorize("plugin:x|y", "kovra://localhost/", "other", "main").has_value());
+  EXPECT_TRUE(labelled.authorize("plugin:x|y", "kovra://localhost/", "other", "side").has_value());
+}
+
 TEST(AccessCheck, ApplicationManifestPutsLocalApplicationKeysUnderTheRules) {
   config::ModuleTable modules;
   modules[std::string(config::kApplicationModuleKey)] = {};
