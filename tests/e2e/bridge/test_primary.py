@@ -36,6 +36,14 @@ function headers(extra) {
     out.rawOut = await call('plugin:test|echo', new Uint8Array([1, 2, 255]));
     out.rawArray = await call('plugin:test|echo', [3, 4]);
     out.rawIn = await call('plugin:test|raw', {size: 5});
+    // Bodies around the sizes where the shell's reader grows its buffer.
+    out.bodySizes = [];
+    for (var size of [4095, 4096, 4097, 65536, 65537, 300000]) {
+      var sent = new Uint8Array(size);
+      for (var i = 0; i < size; i++) sent[i] = (i * 7 + 3) % 251;
+      var back = new Uint8Array(await window.__KOVRA_INTERNALS__.invoke('plugin:test|echo', sent));
+      out.bodySizes.push([size, back.length === size && back.every(function (b, i) { return b === sent[i]; })]);
+    }
     out.err = await call('plugin:test|fail');
     out.later = await call('plugin:test|later');
     out.headers = await call('plugin:test|headers', {}, {headers: {'X-Custom': 'yes'}});
@@ -80,6 +88,9 @@ def check_answers(out, stderr):
     check_equal(out["rawOut"], {"ok": True, "arrayBuffer": [1, 2, 255]}, "raw body both ways")
     check_equal(out["rawArray"], {"ok": True, "arrayBuffer": [3, 4]}, "array payload as bytes")
     check_equal(out["rawIn"], {"ok": True, "arrayBuffer": [0, 1, 2, 3, 4]}, "raw answer")
+    check_equal(out["bodySizes"], [[size, True] for size in (4095, 4096, 4097, 65536, 65537,
+                                                             300000)],
+                "raw bodies around the reader's buffer sizes come back whole")
     check_equal(out["err"], {"ok": False, "value": "test failure"}, "Err answer")
     check_equal(out["later"], {"ok": True, "value": "later"}, "answer from another thread")
     received = {name.lower(): value for name, value in out["headers"]["value"].items()}

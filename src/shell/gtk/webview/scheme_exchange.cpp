@@ -57,6 +57,10 @@ std::optional<std::uint64_t> announcedSize(GInputStream* stream, const Headers& 
   return static_cast<std::uint64_t>(end - start);
 }
 
+constexpr std::size_t kFirstUnannouncedBuffer = 4 * 1024;
+// A body past the first buffer is a large one: it grows from here by doubling.
+constexpr std::size_t kGrownBuffer = 64 * 1024;
+
 struct BodyRead {
   std::optional<std::vector<std::uint8_t>> body;
   bool tooLarge = false;
@@ -75,9 +79,11 @@ BodyRead readBody(WebKitURISchemeRequest* request, std::string_view method,
   const auto announced = announcedSize(stream.get(), headers);
   if (announced && *announced > kMaxCallBytes) return {std::nullopt, true};
   // The engine hands over a stream of data it already holds in this process,
-  // so reading it to the end here does not wait on the network.
+  // so reading it to the end here does not wait on the network. Its streams
+  // announce no size, and most calls carry a few hundred bytes: the first
+  // buffer is small, since every byte of it is cleared before the read.
   std::vector<std::uint8_t> body;
-  body.resize(announced ? static_cast<std::size_t>(*announced) : std::size_t{64 * 1024});
+  body.resize(announced ? static_cast<std::size_t>(*announced) : kFirstUnannouncedBuffer);
   std::size_t filled = 0;
   std::uint8_t probe = 0;
   for (;;) {
@@ -90,7 +96,7 @@ BodyRead readBody(WebKitURISchemeRequest* request, std::string_view method,
     if (got <= 0) break;
     if (filled + static_cast<std::size_t>(got) > kMaxCallBytes) return {std::nullopt, true};
     if (full) {
-      body.resize(std::min(std::max(body.size() * 2, std::size_t{64 * 1024}), kMaxCallBytes));
+      body.resize(std::min(std::max(body.size() * 2, kGrownBuffer), kMaxCallBytes));
       body[filled] = probe;
     }
     filled += static_cast<std::size_t>(got);
