@@ -183,8 +183,8 @@ shell::ScriptMessageHandler makeFallbackHandler(shell::Shell& shell, PageScriptQ
     const auto error = call->error;
     processor->process(std::move(*call), *webview,
                        Responder([scripts, label, callback, error](BridgeResponse response) {
-                         scripts.runCallback(label,
-                                             renderFallbackAnswer(callback, error, response));
+                         scripts.runCallbackNow(label,
+                                                renderFallbackAnswer(callback, error, response));
                        }));
   };
 }

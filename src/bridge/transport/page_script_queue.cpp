@@ -42,6 +42,16 @@ std::string batchScript(Batch& batch) {
   return joinScripts(scripts);
 }
 
+// Adds the text to the last batch, or to a new one when there is none or it
+// is full; true when a new batch was started.
+bool addToBatch(std::deque<Batch>& batches, std::string text, bool isRun) {
+  const bool newBatch = batches.empty() || batches.back().bytes + text.size() > kBatchBytes;
+  if (newBatch) batches.emplace_back();
+  batches.back().bytes += text.size();
+  batches.back().items.push_back({std::move(text), isRun});
+  return newBatch;
+}
+
 }  // namespace
 
 std::string callbackRun(CallbackValue kind, std::uint32_t id, std::uint32_t index,
@@ -74,25 +84,47 @@ std::string callbackRunsScript(const std::vector<std::string>& runs) {
 struct PageScriptQueue::State {
   explicit State(shell::Shell& s) : shell(s) {}
 
+  struct Page {
+    std::deque<Batch> batches;
+    // A run went to the page at once in this turn of the loop; the rest of
+    // the turn is batched.
+    bool turnStarted = false;
+  };
+  using Pages = std::map<std::string, Page, std::less<>>;
+
   // Runs the oldest batch of the web view; one flush is posted per batch.
   void flush(const std::string& webviewLabel) {
     Batch batch;
     {
       std::lock_guard lock(mutex);
-      auto found = pending.find(webviewLabel);
-      if (found == pending.end() || found->second.empty()) return;
-      batch = std::move(found->second.front());
-      found->second.pop_front();
-      if (found->second.empty()) pending.erase(found);
+      auto found = pages.find(webviewLabel);
+      if (found == pages.end() || found->second.batches.empty()) return;
+      batch = std::move(found->second.batches.front());
+      found->second.batches.pop_front();
+      forgetIfIdle(found);
     }
-    auto* webview = shell.webview(webviewLabel);
-    if (!webview) return;
-    webview->evaluateScript(batchScript(batch));
+    run(webviewLabel, batchScript(batch));
+  }
+
+  void endTurn(const std::string& webviewLabel) {
+    std::lock_guard lock(mutex);
+    auto found = pages.find(webviewLabel);
+    if (found == pages.end()) return;
+    found->second.turnStarted = false;
+    forgetIfIdle(found);
+  }
+
+  void forgetIfIdle(Pages::iterator page) {
+    if (page->second.batches.empty() && !page->second.turnStarted) pages.erase(page);
+  }
+
+  void run(const std::string& webviewLabel, const std::string& script) {
+    if (auto* webview = shell.webview(webviewLabel)) webview->evaluateScript(script);
   }
 
   shell::Shell& shell;
   std::mutex mutex;
-  std::map<std::string, std::deque<Batch>, std::less<>> pending;
+  Pages pages;
 };
 
 PageScriptQueue::PageScriptQueue(shell::Shell& shell) : state_(std::make_shared<State>(shell)) {}
@@ -105,20 +137,42 @@ void PageScriptQueue::runCallback(const std::string& webviewLabel, std::string r
   queue(webviewLabel, std::move(run), true);
 }
 
+void PageScriptQueue::runCallbackNow(const std::string& webviewLabel, std::string run) const {
+  if (!state_->shell.onUiThread()) return queue(webviewLabel, std::move(run), true);
+  bool direct = false;
+  bool newBatch = false;
+  {
+    std::lock_guard lock(state_->mutex);
+    auto& page = state_->pages[webviewLabel];
+    // Nothing may overtake what already waits, nor what went at once before
+    // it in this turn.
+    direct = !page.turnStarted && page.batches.empty();
+    if (direct) {
+      page.turnStarted = true;
+    } else {
+      newBatch = addToBatch(page.batches, std::move(run), true);
+    }
+  }
+  if (direct) {
+    state_->run(webviewLabel, callbackRunsScript({std::move(run)}));
+    state_->shell.postToUi([state = state_, webviewLabel] { state->endTurn(webviewLabel); });
+  } else if (newBatch) {
+    postFlush(webviewLabel);
+  }
+}
+
 void PageScriptQueue::queue(const std::string& webviewLabel, std::string text, bool isRun) const {
   bool newBatch = false;
   {
     std::lock_guard lock(state_->mutex);
-    auto& batches = state_->pending[webviewLabel];
-    newBatch = batches.empty() || batches.back().bytes + text.size() > kBatchBytes;
-    if (newBatch) batches.emplace_back();
-    batches.back().bytes += text.size();
-    batches.back().items.push_back({std::move(text), isRun});
+    newBatch = addToBatch(state_->pages[webviewLabel].batches, std::move(text), isRun);
   }
   // Later scripts join the batch until it has run or is full.
-  if (newBatch) {
-    state_->shell.postToUi([state = state_, webviewLabel] { state->flush(webviewLabel); });
-  }
+  if (newBatch) postFlush(webviewLabel);
+}
+
+void PageScriptQueue::postFlush(const std::string& webviewLabel) const {
+  state_->shell.postToUi([state = state_, webviewLabel] { state->flush(webviewLabel); });
 }
 
 std::string joinScripts(const std::vector<std::string>& scripts) {

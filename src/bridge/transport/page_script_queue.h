@@ -47,10 +47,17 @@ class PageScriptQueue {
   void evaluate(const std::string& webviewLabel, std::string script) const;
   // Queues one callback run (made by callbackRun) the same way.
   void runCallback(const std::string& webviewLabel, std::string run) const;
+  // The same for an answer, which on the UI thread need not wait for the
+  // next turn of the loop: when nothing for the web view is waiting and
+  // nothing went to it this way in this turn yet, the run goes to the page
+  // at once, so a call answered in its own turn waits for no further turn.
+  // The rest of the turn is batched as runCallback does.
+  void runCallbackNow(const std::string& webviewLabel, std::string run) const;
 
  private:
   struct State;
   void queue(const std::string& webviewLabel, std::string text, bool isRun) const;
+  void postFlush(const std::string& webviewLabel) const;
   std::shared_ptr<State> state_;
 };
 

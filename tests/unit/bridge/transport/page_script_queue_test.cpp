@@ -75,6 +75,50 @@ TEST_F(PageScriptBatches, CallbackRunsOfATurnBecomeOneCallAndKeepTheirPlace) {
                          "between()", R"(window.__KOVRA_INTERNALS__.runCallbacks([1,5,0,"[]"]))"}));
 }
 
+// An answer given on the UI thread goes to the page at once when nothing
+// waits and nothing went at once in this turn; it never overtakes.
+TEST_F(PageScriptBatches, AnAnswerOnTheUiThreadGoesAtOnceFirstInItsTurnOnly) {
+  const auto run = [](std::uint32_t id) {
+    return callbackRun(CallbackValue::kLiteral, id, 0, "1");
+  };
+  const auto runs = [](std::string_view inside) {
+    return "window.__KOVRA_INTERNALS__.runCallbacks([" + std::string(inside) + "])";
+  };
+  page.runCallbackNow("main", run(1));
+  ASSERT_EQ(scripts(), std::vector<std::string>{runs("0,1,0,1")});
+  // The rest of the turn is batched, answers and other runs alike.
+  page.runCallbackNow("main", run(2));
+  page.runCallback("main", run(3));
+  EXPECT_EQ(scripts().size(), 1u);
+  shell.drain();
+  ASSERT_EQ(scripts().size(), 2u);
+  EXPECT_EQ(scripts()[1], runs("0,2,0,1,0,3,0,1"));
+
+  // A new turn: at once again, but not past a run that already waits.
+  page.runCallback("main", run(4));
+  page.runCallbackNow("main", run(5));
+  EXPECT_EQ(scripts().size(), 2u);
+  shell.drain();
+  ASSERT_EQ(scripts().size(), 3u);
+  EXPECT_EQ(scripts()[2], runs("0,4,0,1,0,5,0,1"));
+
+  // From another thread it waits for the UI loop like any run.
+  shell.uiThread = false;
+  page.runCallbackNow("main", run(6));
+  EXPECT_EQ(scripts().size(), 3u);
+  shell.drain();
+  ASSERT_EQ(scripts().size(), 4u);
+  EXPECT_EQ(scripts()[3], runs("0,6,0,1"));
+
+  // A gone web view gets nothing, and the next turn of another starts clean.
+  shell.uiThread = true;
+  page.runCallbackNow("missing", run(7));
+  test::openWebView(shell, "other");
+  page.runCallbackNow("other", run(8));
+  EXPECT_EQ(shell.fakeWebView("other")->scripts(), std::vector<std::string>{runs("0,8,0,1")});
+  EXPECT_EQ(scripts().size(), 4u);
+}
+
 TEST_F(PageScriptBatches, WebViewsKeepSeparateBatchesAndAGoneViewGetsNothing) {
   test::openWebView(shell, "other");
   page.evaluate("main", "m()");
