@@ -80,7 +80,7 @@ def main():
     access, access_first, access_floor = access_figures(args.access_bench)
     load_after = os.getloadavg()
 
-    b, f = bridge["bridge"], bridge["floor"]
+    b, f, scripts = bridge["bridge"], bridge["floor"], bridge["scripts_floor"]
     rows = [
         ("start-up to load event, median ms", startup["startup_ms"]["vorn-desktop"],
          startup["startup_ms"]["floor"], "bare WebKitGTK program, same page, sandboxed"),
@@ -96,6 +96,16 @@ def main():
          f["message sequential, 1-arg"], "bare message handler answering a one-argument call"),
         ("message channel concurrent, calls/s", b["message concurrent"],
          f["message concurrent, 1-arg"], "the same, 2,000 calls in flight"),
+        # The bridge against its own page scripts on bare handlers: what the
+        # shell's side costs, apart from the page scripts' share.
+        ("scheme sequential, shell's part, calls/s", b["scheme sequential"],
+         scripts["scheme sequential"], "the bridge's own page scripts on a bare handler"),
+        ("scheme concurrent, shell's part, calls/s", b["scheme concurrent"],
+         scripts["scheme concurrent"], "the same, 2,000 calls in flight"),
+        ("message sequential, shell's part, calls/s", b["message sequential"],
+         scripts["message sequential"], "the bridge's own page scripts, bare one-argument answer"),
+        ("message concurrent, shell's part, calls/s", b["message concurrent"],
+         scripts["message concurrent"], "the same, 2,000 calls in flight"),
         ("channel stream, MB/s", b["stream"], f["stream"],
          "bare page fetching the same bytes from a bare scheme"),
         ("event delivery sequential, events/s", events["emit sequential"],
