@@ -154,7 +154,11 @@ void PageScriptQueue::runCallbackNow(const std::string& webviewLabel, std::strin
     }
   }
   if (direct) {
-    state_->run(webviewLabel, callbackRunsScript({std::move(run)}));
+    // A list of one, filled by moving: an initializer list would copy the
+    // answer, however long.
+    std::vector<std::string> runs;
+    runs.push_back(std::move(run));
+    state_->run(webviewLabel, callbackRunsScript(runs));
     state_->shell.postToUi([state = state_, webviewLabel] { state->endTurn(webviewLabel); });
   } else if (newBatch) {
     postFlush(webviewLabel);
