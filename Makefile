@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-ci build-sanitize build-package build-fuzz package unit e2e sanitize package-test fuzz bench bench-startup demo clean format
+.PHONY: run test deps build build-program build-ci build-sanitize build-package build-fuzz package unit e2e sanitize package-test fuzz bench bench-startup demo screenshots clean format
 
 # End-to-end tests at once: they mostly wait on the program and the X server
 # (under half a core each, measured one by one), so three share two cores.
@@ -16,6 +16,12 @@ deps:
 build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
+
+# The program alone, in the release tree: what `make run` and `make demo`
+# start, without the tests and benchmarks of a full build.
+build-program: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target vorn-desktop
 
 # The release build as `make test` checks it: warnings are errors, and it is
 # configured as the Debian package is, so one build serves the end-to-end tests
@@ -45,7 +51,7 @@ build-fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
-run: build
+run: build-program
 	@scripts/run-shell build/release/src/vorn-desktop
 
 unit: build
@@ -72,8 +78,12 @@ fuzz: build-fuzz
 	@VORN_FUZZ_BUILD=build/fuzz scripts/run-fuzz $(FUZZ_SECONDS)
 
 # The page API playground: demo/page served on 127.0.0.1, the program opened on it.
-demo: build
+demo: build-program
 	@python3 demo/serve.py --program build/release/src/vorn-desktop
+
+# The README's pictures, taken from the real program under Xvfb (docs/images).
+screenshots: build-program
+	@scripts/screenshots --program build/release/src/vorn-desktop
 
 # Not a test: builds the benchmarks and prints one table of every figure
 # beside its floor (several minutes; figures vary by machine and load).
