@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "support/url/pattern_regex.h"
+
 namespace vorn::url::pattern {
 namespace {
 
@@ -423,9 +425,10 @@ RegexAndNames generateRegex(const std::vector<Part>& parts, const Options& optio
     if (part.type == PartType::FullWildcard) regexpValue = kFullWildcardRegexp;
     const bool single = part.modifier == Modifier::None || part.modifier == Modifier::Optional;
     if (part.prefix.empty() && part.suffix.empty()) {
-      if (single) {
+      if (part.modifier == Modifier::Optional) {
+        result += "(?:(" + regexpValue + ")" + std::string(kNonEmptyCapture) + ")?";
+      } else if (single) {
         result += "(" + regexpValue + ")";
-        result += modifier;
       } else {
         result += "((?:" + regexpValue + ")";
         result += modifier;

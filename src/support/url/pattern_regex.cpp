@@ -21,31 +21,15 @@ struct MatchData {
   MatchData& operator=(const MatchData&) = delete;
 };
 
-// The standard compiles regexp groups with the "v" flag, under which a
-// class may hold classes and the set operators "--" and "&&", and "\q{...}"
-// strings. PCRE2 would read these as plain characters and quietly match
-// something else, so they are refused. Returns what was found, if any.
-std::optional<std::string_view> unsupportedClassSyntax(std::string_view source) {
-  bool inClass = false;
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    const char c = source[i];
-    const char next = i + 1 < source.size() ? source[i + 1] : '\0';
-    if (c == '\\') {
-      if (inClass && next == 'q') return "a string in a character class (\\q{...})";
-      ++i;
-      continue;
-    }
-    if (!inClass) {
-      inClass = c == '[';
-      continue;
-    }
-    if (c == '[') return "a character class in a character class";
-    if (c == ']') inClass = false;
-    if ((c == '-' && next == '-') || (c == '&' && next == '&')) {
-      return "a set operation (\"--\" or \"&&\") in a character class";
-    }
-  }
-  return std::nullopt;
+// Fails the turn of an optional group whose capture came out empty, as
+// ECMAScript's repetition refuses an iteration that consumes nothing: the
+// group is then skipped and stays unset rather than "".
+int refuseEmptyCapture(pcre2_callout_block* block, void*) {
+  if (block->callout_number != kNonEmptyCaptureNumber) return 0;
+  const std::uint32_t group = block->capture_last;
+  if (group == 0 || group >= block->capture_top) return 0;
+  const PCRE2_SIZE* offsets = block->offset_vector;
+  return offsets[2 * group] == offsets[2 * group + 1] ? 1 : 0;
 }
 
 }  // namespace
@@ -72,10 +56,6 @@ struct Regex::State {
 
 std::expected<Regex, std::string> Regex::compile(const std::string& source, bool ignoreCase,
                                                  std::size_t captureCount) {
-  if (const auto unsupported = unsupportedClassSyntax(source)) {
-    return std::unexpected("invalid regular expression: " + std::string(*unsupported) +
-                           " is not supported");
-  }
   auto state = std::make_shared<State>();
   pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
   if (compileContext == nullptr) return std::unexpected("out of memory");
@@ -107,6 +87,7 @@ std::expected<Regex, std::string> Regex::compile(const std::string& source, bool
   pcre2_set_match_limit(state->context, kMatchLimit);
   pcre2_set_depth_limit(state->context, kDepthLimit);
   pcre2_set_heap_limit(state->context, kHeapLimitKiB);
+  pcre2_set_callout(state->context, refuseEmptyCapture, nullptr);
   return Regex(std::move(state));
 }
 

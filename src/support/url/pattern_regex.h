@@ -13,6 +13,12 @@
 
 namespace vorn::url::pattern {
 
+// Written after the capture of an optional group, "(X)?" becoming
+// "(?:(X)(?C255))?": the group's turn fails when it captured nothing, so
+// that the group is left unset as ECMAScript leaves it.
+inline constexpr unsigned kNonEmptyCaptureNumber = 255;
+inline constexpr std::string_view kNonEmptyCapture = "(?C255)";
+
 class Regex {
  public:
   // `captureCount` is the number of capturing groups the expression must

@@ -6,6 +6,7 @@
 #include "support/url/pattern_init.h"
 #include "support/url/pattern_parser.h"
 #include "support/url/pattern_regex.h"
+#include "support/url/regexp_dialect.h"
 #include "support/url/url_parser.h"
 
 namespace vorn::url {
@@ -31,7 +32,18 @@ std::expected<Component, PatternError> compileComponent(std::string_view name,
     return std::unexpected(
         PatternError{"Invalid " + std::string(name) + " pattern: " + parts.error().message});
   }
-  RegexAndNames generated = generateRegex(*parts, options);
+  std::vector<Part> regexParts = *parts;
+  for (Part& part : regexParts) {
+    if (part.type != PartType::Regexp) continue;
+    auto translated = toPcreDialect(part.value);
+    if (!translated) {
+      return std::unexpected(
+          PatternError{"Invalid " + std::string(name) +
+                       " pattern: invalid regular expression: " + translated.error()});
+    }
+    part.value = std::move(*translated);
+  }
+  RegexAndNames generated = generateRegex(regexParts, options);
   auto regex = Regex::compile(generated.regex, options.ignoreCase, generated.names.size());
   if (!regex) {
     return std::unexpected(

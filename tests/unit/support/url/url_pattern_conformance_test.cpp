@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,8 @@
 // error, no match, or a match whose components it lists; a component it does
 // not list matched a wildcard, so it expects the empty input with the group
 // "0" empty, or no group at all when the entry names it among
-// "exactly_empty_components".
+// "exactly_empty_components". The few entries whose expectation the standard
+// has changed since are held to today's answer instead (kSuperseded).
 
 namespace {
 
@@ -29,10 +30,14 @@ using vorn::url::UrlPatternResult;
 using vorn::url::testing::loadTestTable;
 using vorn::url::testing::Tally;
 
-struct KnownFailure {
+// An entry whose expectation the standard has changed since: the engine
+// gives today's answer, which differs from the entry's exactly as `differs`
+// says, so the entry is checked but does not apply.
+struct Superseded {
   const char* pattern;  // the entry's pattern and input as compact JSON
   const char* input;
   const char* reason;
+  const char* differs;  // the driver's mismatch text for today's answer
 };
 
 // The table is from 2020; the standard has changed since in two ways that
@@ -42,28 +47,38 @@ constexpr const char* kCredentialsFromBase =
 constexpr const char* kUnsetGroupIsEmpty =
     "2020 expectation: a group that takes no part is \"\"; now it is undefined";
 
-// Entries whose expectation the engine does not meet, each with why.
-const std::vector<KnownFailure> kKnownFailures = {
+// Today's answer to those: username and password matched their "*", whose
+// group the entry does not list.
+constexpr const char* kCredentialsAreWildcards =
+    "username groups are {0:\"\" }; password groups are {0:\"\" }; ";
+
+const std::vector<Superseded> kSuperseded = {
     {R"({"baseURL":"https://example.com?query#hash","pathname":"/foo/bar"})",
-     R"({"hostname":"example.com","pathname":"/foo/bar","protocol":"https"})",
-     kCredentialsFromBase},
+     R"({"hostname":"example.com","pathname":"/foo/bar","protocol":"https"})", kCredentialsFromBase,
+     kCredentialsAreWildcards},
     {R"({"baseURL":"https://example.com?query#hash","pathname":"/foo/bar"})",
      R"({"hash":"otherhash","hostname":"example.com","pathname":"/foo/bar","protocol":"https","search":"otherquery"})",
-     kCredentialsFromBase},
+     kCredentialsFromBase, kCredentialsAreWildcards},
     {R"({"baseURL":"https://example.com?query#hash","pathname":"/foo/bar"})",
-     R"("https://example.com/foo/bar")", kCredentialsFromBase},
+     R"("https://example.com/foo/bar")", kCredentialsFromBase, kCredentialsAreWildcards},
     {R"({"baseURL":"https://example.com?query#hash","pathname":"/foo/bar"})",
-     R"("https://example.com/foo/bar?otherquery#otherhash")", kCredentialsFromBase},
+     R"("https://example.com/foo/bar?otherquery#otherhash")", kCredentialsFromBase,
+     kCredentialsAreWildcards},
     {R"({"baseURL":"https://example.com?query#hash","pathname":"/foo/bar"})",
-     R"({"baseURL":"https://example.com","pathname":"/foo/bar"})", kCredentialsFromBase},
+     R"({"baseURL":"https://example.com","pathname":"/foo/bar"})", kCredentialsFromBase,
+     kCredentialsAreWildcards},
     {R"({"baseURL":"https://example.com","pathname":"foo/bar"})",
-     R"("https://example.com/foo/bar")", kCredentialsFromBase},
+     R"("https://example.com/foo/bar")", kCredentialsFromBase, kCredentialsAreWildcards},
     {R"({"baseURL":"https://example.com","pathname":":name.html"})",
-     R"("https://example.com/foo.html")", kCredentialsFromBase},
-    {R"({"pathname":"/foo/:bar?"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty},
-    {R"({"pathname":"/foo/:bar*"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty},
-    {R"({"pathname":"/foo/(.*)?"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty},
-    {R"({"pathname":"/foo/(.*)*"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty},
+     R"("https://example.com/foo.html")", kCredentialsFromBase, kCredentialsAreWildcards},
+    {R"({"pathname":"/foo/:bar?"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty,
+     "pathname groups are {bar:undefined }; "},
+    {R"({"pathname":"/foo/:bar*"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty,
+     "pathname groups are {bar:undefined }; "},
+    {R"({"pathname":"/foo/(.*)?"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty,
+     "pathname groups are {0:undefined }; "},
+    {R"({"pathname":"/foo/(.*)*"})", R"({"pathname":"/foo"})", kUnsetGroupIsEmpty,
+     "pathname groups are {0:undefined }; "},
 };
 
 std::optional<std::string> member(const json& object, const char* name) {
@@ -158,10 +173,10 @@ std::string mismatchOf(const json& entry) {
   return componentMismatches(*result, expected);
 }
 
-const KnownFailure* knownFailure(const json& entry) {
+const Superseded* superseded(const json& entry) {
   const std::string pattern = entry.at("pattern").dump();
   const std::string input = entry.contains("input") ? entry.at("input").dump() : "";
-  for (const KnownFailure& known : kKnownFailures) {
+  for (const Superseded& known : kSuperseded) {
     if (pattern == known.pattern && input == known.input) return &known;
   }
   return nullptr;
@@ -170,29 +185,26 @@ const KnownFailure* knownFailure(const json& entry) {
 TEST(UrlPatternConformance, PublicUrlPatternTestData) {
   const json table = loadTestTable("urlpatterntestdata.json");
   Tally tally;
-  std::set<const KnownFailure*> seen;
+  int checkedSuperseded = 0;
   for (const json& entry : table) {
     const std::string line = entry.dump();
     const std::string mismatch = mismatchOf(entry);
-    const KnownFailure* known = knownFailure(entry);
-    if (mismatch.empty()) {
+    if (const Superseded* known = superseded(entry)) {
+      ++checkedSuperseded;
+      EXPECT_EQ(mismatch, known->differs)
+          << "not today's answer (" << known->reason << "): " << line;
+    } else if (mismatch.empty()) {
       ++tally.passed;
-      EXPECT_EQ(known, nullptr) << "now passes, drop it from the known failures: " << line;
     } else {
       ++tally.failed;
-      if (known != nullptr) {
-        seen.insert(known);
-      } else {
-        ADD_FAILURE() << line << ": " << mismatch;
-      }
+      ADD_FAILURE() << line << ": " << mismatch;
     }
   }
-  for (const KnownFailure& known : kKnownFailures) {
-    EXPECT_TRUE(seen.contains(&known))
-        << "no entry fails as listed: " << known.pattern << " " << known.input;
-  }
+  EXPECT_EQ(checkedSuperseded, static_cast<int>(kSuperseded.size()));
   tally.print("urlpatterntestdata.json");
-  EXPECT_EQ(tally.passed + tally.failed, 120);  // the whole table was read
+  std::cout << "urlpatterntestdata.json: " << checkedSuperseded
+            << " entries with superseded expectations give today's answers\n";
+  EXPECT_EQ(tally.passed + tally.failed + checkedSuperseded, 120);  // the whole table was read
 }
 
 }  // namespace

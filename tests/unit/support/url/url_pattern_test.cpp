@@ -351,24 +351,128 @@ TEST(UrlPattern, ErrorsAreReported) {
   EXPECT_FALSE(UrlPattern::compile("/x", "not a url"));
 }
 
-// The standard's "v" flag gives these class forms a meaning that the regexp
-// engine here does not have; they must fail rather than match something else.
-TEST(UrlPattern, ClassSetSyntaxOfTheVFlagIsRefused) {
+// Entries of the current URL Pattern tests, whose table is not kept here
+// (tests/data/url/README.md): a group that takes no part is unset, even
+// where the regexp engine could give it an empty turn, and regexp groups are
+// read with the "v" flag.
+TEST(UrlPattern, EntriesOfTheCurrentStandard) {
+  UrlPatternInit init;
+  init.pathname = "*{}**?";
+  const UrlPattern p = compiledInit(init);
+  EXPECT_EQ(p.pathname(), "*(.*)?");
+  UrlPatternInit input;
+  input.pathname = "foobar";
+  const auto result = p.exec(input);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->pathname.input, "foobar");
+  ASSERT_EQ(result->pathname.groups.size(), 2u);
+  EXPECT_EQ(result->pathname.groups[0],
+            (std::pair<std::string, std::optional<std::string>>("0", "foobar")));
+  EXPECT_EQ(result->pathname.groups[1],
+            (std::pair<std::string, std::optional<std::string>>("1", std::nullopt)));
+
+  const struct {
+    const char* pathname;
+    const char* input;
+    const char* group;  // group "0", or nullptr for no match
+  } classSets[] = {
+      {"/([[a-z]--a])", "/a", nullptr},
+      {"/([[a-z]--a])", "/z", "z"},
+      {"/([\\d&&[0-1]])", "/0", "0"},
+      {"/([\\d&&[0-1]])", "/3", nullptr},
+  };
+  for (const auto& c : classSets) {
+    UrlPatternInit pattern;
+    pattern.pathname = c.pathname;
+    UrlPatternInit path;
+    path.pathname = c.input;
+    const auto matched = compiledInit(pattern).exec(path);
+    ASSERT_EQ(matched.has_value(), c.group != nullptr) << c.pathname << " on " << c.input;
+    if (matched) EXPECT_EQ(matched->pathname.group("0"), c.group) << c.pathname;
+  }
+}
+
+// An optional group is unset when it takes no part, and only then; what it
+// could match empty does not count as taking part.
+TEST(UrlPattern, OptionalGroupsThatTakeNoPartAreUnset) {
+  const struct {
+    const char* pattern;
+    const char* url;
+    const char* group;
+    const char* expected;  // nullptr: unset
+  } cases[] = {
+      {"https://h/a(.*)?", "https://h/a", "0", nullptr},
+      {"https://h/a(.*)?", "https://h/ab", "0", "b"},
+      {"https://h/a:x(b*)?", "https://h/a", "x", nullptr},
+      {"https://h/a:x(b*)?", "https://h/abb", "x", "bb"},
+      // A lazy group backs off its empty turn to take what it can.
+      {"https://h/x(a*?)?:rest(a*)", "https://h/xa", "0", "a"},
+      {"https://h/x(a*?)?:rest(a*)", "https://h/xa", "rest", ""},
+      // Groups that are not optional keep their empty match.
+      {"https://h/a(.*)", "https://h/a", "0", ""},
+      {"https://h/a(b*)*", "https://h/a", "0", ""},
+  };
+  for (const auto& c : cases) {
+    const auto result = compiled(c.pattern).exec(c.url);
+    ASSERT_TRUE(result) << c.pattern << " on " << c.url;
+    bool found = false;
+    for (const auto& [name, value] : result->pathname.groups) {
+      if (name != c.group) continue;
+      found = true;
+      EXPECT_EQ(value, c.expected ? std::optional<std::string>(c.expected) : std::nullopt)
+          << c.pattern << " on " << c.url << ", group " << c.group;
+    }
+    EXPECT_TRUE(found) << c.pattern << " has no group " << c.group;
+  }
+}
+
+TEST(UrlPattern, ClassSetsOfTheVFlag) {
+  const struct {
+    const char* regexp;
+    const char* accepted;
+    const char* refused;
+  } cases[] = {
+      {"[[a-z]--a]", "bqz", "aA0-"},
+      {"[[a-z]--[aeiou]--x]", "bz", "aeiox"},
+      {"[\\d&&[0-1]]", "01", "29a"},
+      {"[[a-f]&&[d-z]&&[^e]]", "df", "aegz"},
+      {"[\\w--\\d]", "a_Z", "05-"},
+      {"[[ab]c]", "abc", "d["},           // a nested class in a union
+      {"[^[ab]c]", "dz-", "abc"},         // negated
+      {"[^\\d--[0-4]]", "01234a", "59"},  // negated difference
+      {"[[[a-c]--b]x]", "acx", "bd"},     // nested twice
+      {"[\\[\\-\\-x]", "[-x", "y"},       // escaped brackets and operators
+      {"[:a:]", ":a", "b"},               // a class, not a POSIX name
+  };
+  for (const auto& c : cases) {
+    const UrlPattern p = compiled(std::string("https://h/(") + c.regexp + ")");
+    for (const char* ch = c.accepted; *ch != '\0'; ++ch) {
+      EXPECT_TRUE(p.test(std::string("https://h/") + *ch)) << c.regexp << " on " << *ch;
+    }
+    for (const char* ch = c.refused; *ch != '\0'; ++ch) {
+      EXPECT_FALSE(p.test(std::string("https://h/") + *ch)) << c.regexp << " on " << *ch;
+    }
+  }
+  EXPECT_TRUE(compiled("https://h/([a&][b-])").test("https://h/&-"));  // single: characters
+  EXPECT_TRUE(compiled("https://h/(a--b)").test("https://h/a--b"));    // no class, no operator
+
   for (const char* text : {
-           "https://h/([[a-z]--a])",    // difference
-           "https://h/([\\d&&[0-1]])",  // intersection with a nested class
-           "https://h/([a-z&&q])",      // intersection without one
-           "https://h/([[ab]c])",       // a nested class alone
-           "https://h/([\\q{ab}c])",    // a string in a class
+           "https://h/([a-z&&q])",     // a range is no operand
+           "https://h/([[a]--b&&c])",  // operators mixed
+           "https://h/([ab--c])",      // a union before an operator
+           "https://h/([[a]--])",      // an operand is missing
+           "https://h/([\\q{ab}c])",   // a string in a class
+           "https://h/([[a])",         // unclosed
+           "https://h/(a(?C1)b)",      // not an ECMAScript group
        }) {
     const auto pattern = UrlPattern::compile(text);
     ASSERT_FALSE(pattern) << text << " compiled to " << pattern->pathname();
-    EXPECT_THAT(pattern.error().message, ::testing::HasSubstr("in a character class")) << text;
+    EXPECT_THAT(pattern.error().message, ::testing::HasSubstr("invalid regular expression: "))
+        << text;
   }
-  // Escaped brackets and operators, and classes one after another, still work.
-  EXPECT_TRUE(compiled("https://h/([\\[\\-\\-x])").test("https://h/["));
-  EXPECT_TRUE(compiled("https://h/([a&][b-])").test("https://h/&-"));
-  EXPECT_TRUE(compiled("https://h/(a--b)").test("https://h/a--b"));
+  const std::string deep =
+      "https://h/(" + std::string(200, '[') + "a" + std::string(200, ']') + ")";
+  EXPECT_FALSE(UrlPattern::compile(deep));
 }
 
 TEST(UrlPattern, HostileRegexpGroupsFailFast) {
