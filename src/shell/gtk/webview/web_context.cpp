@@ -1,5 +1,8 @@
 #include "shell/gtk/webview/web_context.h"
 
+#include <clocale>
+
+#include "shell/desktop/page_language.h"
 #include "shell/gtk/glib_ptr.h"
 
 namespace vorn::shell::gtk {
@@ -28,6 +31,15 @@ std::expected<void, std::string> trustCertificates(WebKitWebContext* context,
   return {};
 }
 
+// The language comes from the locale GTK took from the environment; the
+// engine's web process, sandboxed, may not see the same locales.
+void setPageLanguage(WebKitWebContext* context) {
+  const char* locale = std::setlocale(LC_CTYPE, nullptr);
+  const std::string language = pageLanguage(locale ? locale : "");
+  const char* languages[] = {language.c_str(), nullptr};
+  webkit_web_context_set_preferred_languages(context, languages);
+}
+
 }  // namespace
 
 std::expected<GObjectPtr<WebKitWebContext>, std::string> createWebContext(
@@ -45,6 +57,7 @@ std::expected<GObjectPtr<WebKitWebContext>, std::string> createWebContext(
   auto context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
 
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+  setPageLanguage(context.get());
   // Cookies live in memory unless given a file; keep them with the rest of
   // the site data so a login survives a restart.
   const std::string cookieFile = joinPath(dataDir.c_str(), "cookies.sqlite");
