@@ -5,6 +5,7 @@
 #include "build_config.h"
 #include "shell/backend.h"
 #include "shell/gtk/gtk_shell.h"
+#include "shell/gtk/webview/web_context.h"
 #include "support/system_name.h"
 
 namespace vorn::shell {
@@ -12,10 +13,14 @@ namespace {
 
 class GtkBackend final : public Backend {
  public:
-  // Creating the font map starts fontconfig's scan on a thread of its own;
-  // begun here, it overlaps the configuration and the engine's start
-  // instead of holding up the first window's layout.
-  GtkBackend() { pango_cairo_font_map_get_default(); }
+  // The environment is settled while this is the only thread. Creating the
+  // font map then starts fontconfig's scan on a thread of its own; begun
+  // here, it overlaps the configuration and the engine's start instead of
+  // holding up the first window's layout.
+  GtkBackend() {
+    gtk::keepLoopbackOffProxies();
+    pango_cairo_font_map_get_default();
+  }
 
   const PlatformFacts& facts() const override { return facts_; }
   std::unique_ptr<Shell> createShell(ShellSettings settings) override {

@@ -5,6 +5,7 @@ import json
 import mimetypes
 import os
 import queue
+import socket
 import ssl
 import threading
 import time
@@ -22,6 +23,10 @@ window.addEventListener('error', function (e) {
 </script>"""
 
 
+class _IPv6Server(http.server.ThreadingHTTPServer):
+    address_family = socket.AF_INET6
+
+
 class PageServer:
     """Serves in-memory pages (add_page) and, optionally, a folder; collects the
     JSON values that pages POST to /report.
@@ -37,7 +42,8 @@ class PageServer:
         self._reports = queue.Queue()
         self._lock = threading.Lock()
         handler = self._make_handler()
-        self._httpd = http.server.ThreadingHTTPServer((host, port), handler)
+        server_class = _IPv6Server if ":" in host else http.server.ThreadingHTTPServer
+        self._httpd = server_class((host, port), handler)
         self._httpd.daemon_threads = True
         self.scheme = "http"
         if tls:
@@ -63,7 +69,8 @@ class PageServer:
 
     @property
     def origin(self):
-        return f"{self.scheme}://{self.host}:{self.port}"
+        host = f"[{self.host}]" if ":" in self.host else self.host
+        return f"{self.scheme}://{host}:{self.port}"
 
     def url(self, path="/"):
         return self.origin + path

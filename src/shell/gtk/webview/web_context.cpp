@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "shell/desktop/loopback_proxy.h"
 #include "shell/desktop/page_language.h"
 #include "shell/gtk/glib_ptr.h"
 
@@ -69,6 +70,15 @@ std::expected<GObjectPtr<WebKitWebContext>, std::string> createWebContext(
     return std::unexpected(trustedOk.error());
   }
   return context;
+}
+
+void keepLoopbackOffProxies() {
+  const char* lower = g_getenv("no_proxy");
+  const char* upper = g_getenv("NO_PROXY");
+  // Proxy resolvers read the lower-case name first.
+  const std::string merged = noProxyWithLoopback(lower ? lower : upper ? upper : "");
+  g_setenv("no_proxy", merged.c_str(), TRUE);
+  if (upper) g_setenv("NO_PROXY", merged.c_str(), TRUE);
 }
 
 void markSchemeSecure(WebKitWebContext* context, const std::string& scheme) {

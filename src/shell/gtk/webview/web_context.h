@@ -19,6 +19,11 @@ namespace vorn::shell::gtk {
 std::expected<GObjectPtr<WebKitWebContext>, std::string> createWebContext(
     const std::string& identifier, const std::vector<TrustedCertificate>& trusted);
 
+// Keeps the engine's network traffic to this machine off any proxy of the
+// environment. The engine's network process takes the environment along when
+// it starts; changing it is safe only before any thread runs.
+void keepLoopbackOffProxies();
+
 // Lets https pages reach `scheme` (no mixed-content block) and read its
 // answers under CORS.
 void markSchemeSecure(WebKitWebContext* context, const std::string& scheme);
