@@ -133,7 +133,7 @@ int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
   // The application menu is in place before the loop, so the first window
   // already shows it.
   const auto& package = records.app.packageInfo;
-  shell->setAppMenu(shell::menu::buildDefaultAppMenu(package.name, package.version.toString()));
+  shell->setAppMenu(shell::menu::buildInstalledAppMenu(package.name, package.version.toString()));
   auto status = shell->run([&] {
     if (auto done = setupHook(*shell); !done) fatal(setupFailureMessage(done.error()));
   });

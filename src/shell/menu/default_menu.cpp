@@ -18,9 +18,8 @@ MenuItemPtr standard(PredefinedAction action, const std::string& appName) {
   return MenuItem::predefined(action, predefinedText(action, appName));
 }
 
-}  // namespace
-
-MenuItemPtr buildDefaultAppMenu(const std::string& appName, const std::string& appVersion) {
+MenuItemPtr buildAppMenu(const std::string& appName, const std::string& appVersion,
+                         bool withReload) {
   const auto sep = [] { return MenuItem::separator(); };
   const auto item = [&](PredefinedAction action) { return standard(action, appName); };
   AboutInfo info;
@@ -34,7 +33,8 @@ MenuItemPtr buildDefaultAppMenu(const std::string& appName, const std::string& a
            submenuOf("File", {item(CloseWindow)}),
            submenuOf("Edit", {item(Undo), item(Redo), sep(), item(Cut), item(Copy), item(Paste),
                               item(SelectAll)}),
-           submenuOf("View", {item(Fullscreen)}),
+           withReload ? submenuOf("View", {item(Reload), item(Fullscreen)})
+                      : submenuOf("View", {item(Fullscreen)}),
            submenuOf("Window", {item(Minimize), item(Maximize), sep(), item(CloseWindow)},
                      std::string(kWindowMenuId)),
            submenuOf("Help", {}, std::string(kHelpMenuId)),
@@ -42,6 +42,16 @@ MenuItemPtr buildDefaultAppMenu(const std::string& appName, const std::string& a
     (void)bar->append(submenu);
   }
   return bar;
+}
+
+}  // namespace
+
+MenuItemPtr buildDefaultAppMenu(const std::string& appName, const std::string& appVersion) {
+  return buildAppMenu(appName, appVersion, false);
+}
+
+MenuItemPtr buildInstalledAppMenu(const std::string& appName, const std::string& appVersion) {
+  return buildAppMenu(appName, appVersion, true);
 }
 
 }  // namespace vorn::shell::menu

@@ -16,4 +16,9 @@ inline constexpr std::string_view kHelpMenuId = "__kovra_help_menu__";
 // Quit), File, Edit, View, Window and Help.
 MenuItemPtr buildDefaultAppMenu(const std::string& appName, const std::string& appVersion);
 
+// The menu the program installs at start: the default one with Reload first
+// in View, as people expect of a web application's window. A page that asks
+// for the default menu gets the one above.
+MenuItemPtr buildInstalledAppMenu(const std::string& appName, const std::string& appVersion);
+
 }  // namespace vorn::shell::menu

@@ -13,7 +13,7 @@ struct PredefinedEntry {
   bool namesApp;  // the title is followed by the application's name
 };
 
-constexpr std::array<PredefinedEntry, 18> kEntries{{
+constexpr std::array<PredefinedEntry, 19> kEntries{{
     {PredefinedAction::Separator, "Separator", "", false},
     {PredefinedAction::Copy, "Copy", "&Copy", false},
     {PredefinedAction::Cut, "Cut", "Cu&t", false},
@@ -32,6 +32,7 @@ constexpr std::array<PredefinedEntry, 18> kEntries{{
     {PredefinedAction::Services, "Services", "Services", false},
     {PredefinedAction::BringAllToFront, "BringAllToFront", "Bring All to Front", false},
     {PredefinedAction::About, "About", "About", true},
+    {PredefinedAction::Reload, "Reload", "&Reload", false},
 }};
 
 const PredefinedEntry& entryOf(PredefinedAction action) {

@@ -29,6 +29,8 @@ enum class PredefinedAction {
   Services,
   BringAllToFront,
   About,
+  // Only in the menu the program installs: pages cannot name it.
+  Reload,
 };
 
 // What the About item shows; absent members take the platform's defaults.

@@ -28,7 +28,7 @@ EXPECTED_BAR = [
     ("File", [("C_lose Window", "Ctrl+W")]),
     ("Edit", [("Undo", "Ctrl+Z"), ("Redo", "Shift+Ctrl+Z"), "-", ("Cu_t", "Ctrl+X"),
               ("_Copy", "Ctrl+C"), ("_Paste", "Ctrl+V"), ("Select _All", "Ctrl+A")]),
-    ("View", [("Toggle Full Screen", "F11")]),
+    ("View", [("_Reload", "Ctrl+R"), ("Toggle Full Screen", "F11")]),
     ("Window", [("_Minimize", "Ctrl+M"), ("Zoom", ""), "-", ("C_lose Window", "Ctrl+W")]),
     ("Help", []),
 ]
@@ -143,6 +143,46 @@ def wait_for_size(t, wid, size, what):
     check_equal((box["width"], box["height"]), tuple(size), what)
 
 
+RELOAD_PAGE = """<!doctype html><title>reload</title>
+<script>
+const loads = Number(sessionStorage.getItem('loads') || 0) + 1;
+sessionStorage.setItem('loads', loads);
+// F2 switches the page to taking the reload keys itself.
+let keep = false;
+document.addEventListener('keydown', (e) => {
+  if (e.key === 'F2') { keep = !keep; report({keep}); }
+  if (keep && (e.key === 'F5' || (e.ctrlKey && e.key === 'r'))) {
+    e.preventDefault();
+    report({kept: e.key});
+  }
+});
+report({loads});
+</script>"""
+
+
+def test_reload_by_its_keys_and_the_view_menu_unless_the_page_takes_the_key(t):
+    t.server.add_page("/", RELOAD_PAGE)
+    program = t.start_program(t.server.url("/"))
+    check_equal(t.server.wait_for_report(60), {"loads": 1}, "first load")
+    wid = t.window(program, "VORN")
+    for n, keys in enumerate([("ctrl+r",), ("F5",), ("F10", "Right", "Right", "Right", "Down",
+                                                     "Return")], start=2):
+        if keys[0] == "F10":
+            xwindows.key_in_menu(t.display, wid, *keys)  # View > Reload
+        else:
+            xwindows.key(t.display, wid, *keys)
+        check_equal(t.server.wait_for_report(30), {"loads": n}, f"loads after {keys}")
+    xwindows.key(t.display, wid, "F2")
+    check_equal(t.server.wait_for_report(20), {"keep": True}, "the page takes the keys now")
+    xwindows.key(t.display, wid, "ctrl+r")
+    check_equal(t.server.wait_for_report(20), {"kept": "r"}, "Ctrl+R reached the page")
+    xwindows.key(t.display, wid, "F5")
+    check_equal(t.server.wait_for_report(20), {"kept": "F5"}, "F5 reached the page")
+    # A reload would have started a page that does not take the keys yet.
+    xwindows.key(t.display, wid, "F2")
+    check_equal(t.server.wait_for_report(20), {"keep": False}, "still the same page")
+
+
 def test_window_menu_lists_the_open_windows(t):
     program, wid, dump, _ = start(t)
     xwindows.key_in_menu(t.display, wid, "F10", "Left", "Left")  # Help, then Window
@@ -164,5 +204,6 @@ if __name__ == "__main__":
         test_edit_menu_items_act_on_the_page,
         test_about_dialog_shows_name_and_version,
         test_full_screen_key_toggles,
+        test_reload_by_its_keys_and_the_view_menu_unless_the_page_takes_the_key,
         test_window_menu_lists_the_open_windows,
     ])

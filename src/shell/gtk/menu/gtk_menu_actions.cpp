@@ -48,6 +48,10 @@ void performStandard(GtkShellWindow& window, const menu::MenuItem& item, MenuEve
     }
     return;
   }
+  if (action == PredefinedAction::Reload) {
+    if (WebKitWebView* view = focusedWebView(window)) webkit_web_view_reload(view);
+    return;
+  }
   if (action == PredefinedAction::About) {
     GtkWidget* dialog =
         showAboutDialog(window.gtkWindow(), item.about().value_or(menu::AboutInfo{}));

@@ -105,8 +105,15 @@ GtkWidget* MenuWidgets::buildItem(const MenuItemPtr& item, GtkAccelGroup* accels
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(labelled.widget), build(item, false, accels));
     return labelled.widget;
   }
-  const auto shortcut = item->action() ? standardShortcut(*item->action()) : item->accelerator();
-  addShortcut(labelled.widget, labelled.label, shortcut, accels);
+  if (!item->action()) {
+    addShortcut(labelled.widget, labelled.label, item->accelerator(), accels);
+  } else {
+    GtkWidget* label = labelled.label;  // shows the first
+    for (const menu::Accelerator& shortcut : standardShortcuts(*item->action())) {
+      addShortcut(labelled.widget, label, shortcut, accels);
+      label = nullptr;
+    }
+  }
   bindings_.push_back(std::make_unique<Binding>(Binding{this, item}));
   g_signal_connect(labelled.widget, "activate", G_CALLBACK(&MenuWidgets::onActivate),
                    bindings_.back().get());
@@ -130,7 +137,7 @@ void MenuWidgets::addShortcut(GtkWidget* widget, GtkWidget* label,
   }
   boundKeys_.push_back(key);
   gtk_widget_add_accelerator(widget, "activate", accels, shortcut->key, shortcut->modifiers,
-                             GTK_ACCEL_VISIBLE);
+                             label ? GTK_ACCEL_VISIBLE : GtkAccelFlags(0));
 }
 
 void MenuWidgets::onActivate(GtkMenuItem*, gpointer data) {

@@ -107,7 +107,7 @@ std::optional<GdkShortcut> gdkShortcut(const menu::Accelerator& accelerator) {
   return GdkShortcut{key, gdkModifiers(accelerator)};
 }
 
-std::optional<menu::Accelerator> standardShortcut(menu::PredefinedAction action) {
+std::vector<menu::Accelerator> standardShortcuts(menu::PredefinedAction action) {
   using menu::makeAccelerator;
   constexpr Modifier primary = Modifier::CommandOrControl;
   static const std::vector<std::pair<menu::PredefinedAction, menu::Accelerator>> shortcuts = {
@@ -123,11 +123,15 @@ std::optional<menu::Accelerator> standardShortcut(menu::PredefinedAction action)
       {Minimize, makeAccelerator({primary}, "M")},
       // The desktop's full-screen key.
       {Fullscreen, makeAccelerator({}, "F11")},
+      // A browser's two reload keys.
+      {Reload, makeAccelerator({primary}, "R")},
+      {Reload, makeAccelerator({}, "F5")},
   };
+  std::vector<menu::Accelerator> out;
   for (const auto& [each, shortcut] : shortcuts) {
-    if (each == action) return shortcut;
+    if (each == action) out.push_back(shortcut);
   }
-  return std::nullopt;
+  return out;
 }
 
 bool shownOnThisDesktop(menu::PredefinedAction action) {

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <optional>
+#include <vector>
 
 #include "shell/menu/accelerator.h"
 #include "shell/menu/predefined.h"
@@ -19,8 +20,9 @@ struct GdkShortcut {
 // not know.
 std::optional<GdkShortcut> gdkShortcut(const menu::Accelerator& accelerator);
 
-// The shortcut this desktop gives a standard item, if any.
-std::optional<menu::Accelerator> standardShortcut(menu::PredefinedAction action);
+// The shortcuts this desktop gives a standard item: the first is shown, the
+// rest work as well (F5 beside Ctrl+R).
+std::vector<menu::Accelerator> standardShortcuts(menu::PredefinedAction action);
 
 // Standard items that have no counterpart on this desktop and are left out.
 bool shownOnThisDesktop(menu::PredefinedAction action);

@@ -155,6 +155,18 @@ TEST(DefaultAppMenu, SixSubmenusWithTheirItemsAndFixedIds) {
   }
 }
 
+TEST(InstalledAppMenu, TheDefaultWithReloadFirstInView) {
+  auto installed = buildInstalledAppMenu("VORN", "0.1.0");
+  auto plain = buildDefaultAppMenu("VORN", "0.1.0");
+  ASSERT_EQ(installed->items().size(), plain->items().size());
+  for (std::size_t i = 0; i < plain->items().size(); ++i) {
+    auto expected = texts(plain->items()[i]);
+    if (i == 3) expected.insert(expected.begin(), "&Reload");
+    EXPECT_EQ(texts(installed->items()[i]), expected) << texts(plain)[i];
+  }
+  EXPECT_EQ(installed->items()[3]->items()[0]->action(), PredefinedAction::Reload);
+}
+
 // The menu bars the core asks for, and a way to choose their items.
 struct RecordingMenuHost : MenuHost {
   struct Shown {
