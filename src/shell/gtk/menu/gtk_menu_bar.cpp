@@ -122,11 +122,12 @@ void WindowMenuBar::onWindowDestroyed(GtkWidget* widget) {
 // the page leaves unhandled reaches the menu's shortcuts. The engine answers
 // asynchronously: it takes every key at first and, when the page did not
 // handle it, sends the same key through the window again, when the web view
-// lets it pass.
+// lets it pass. A script dialog that the web view shows over the page holds
+// the focus inside it: its text field takes its editing keys first too.
 gboolean WindowMenuBar::onKeyPress(GtkWidget* widget, GdkEventKey* event) {
   GtkWindow* window = GTK_WINDOW(widget);
   GtkWidget* focus = gtk_window_get_focus(window);
-  if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return FALSE;
+  if (!focus || !gtk_widget_get_ancestor(focus, WEBKIT_TYPE_WEB_VIEW)) return FALSE;
   if (gtk_window_propagate_key_event(window, event)) return TRUE;
 
   if (gtk_window_activate_key(window, event)) return TRUE;
