@@ -124,13 +124,63 @@ def test_about_dialog_shows_name_and_version(t):
     check(program.running(), "program still running")
 
 
-def test_full_screen_key_toggles(t):
-    program, wid, _, _ = start(t)
+FULL_SCREEN_PAGE = """<!doctype html><style>html, body { margin: 0; height: 100%; }</style>
+<body><script>
+(async function () {
+  const current = window.__KOVRA__.window.getCurrentWindow();
+  await current.listen('kovra://resize', async (event) => {
+    const inner = await current.innerSize();
+    report({resized: [event.payload.width, event.payload.height],
+            inner: [inner.width, inner.height]});
+  });
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'f') document.documentElement.requestFullscreen();
+    if (e.key === 'F2') report({page: [innerWidth, innerHeight]});
+  });
+  report({page: [innerWidth, innerHeight]});
+})();
+</script></body>"""
+
+
+def wait_for_page_size(t, wid, size, what):
+    deadline = time.monotonic() + 10
+    while True:
+        xwindows.key(t.display, wid, "F2")
+        page = t.server.wait_for_report(20, lambda r: "page" in r)["page"]
+        if page == list(size) or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
+    check_equal(page, list(size), what)
+
+
+def wait_for_resize(t, size, what):
+    resized = t.server.wait_for_report(20, lambda r: r.get("resized") == list(size))
+    check_equal(resized["inner"], resized["resized"], f"inner_size with the resize event, {what}")
+
+
+def test_full_screen_shows_only_the_page(t):
+    t.server.add_page("/", FULL_SCREEN_PAGE)
+    program = t.start_program(t.server.url("/"))
+    width, height = t.server.wait_for_report(60, lambda r: "page" in r)["page"]
+    wid = t.window(program, "VORN")
     screen = xwindows.screen_size(t.display)
-    xwindows.key(t.display, wid, "F11")
-    wait_for_size(t, wid, screen, "full screen after F11")
-    xwindows.key(t.display, wid, "F11")
-    wait_for_size(t, wid, (1280, 860), "back after F11 again")
+    check_equal(width, 1280, "page width before")
+    ways = [("F11", ["F11"], ["F11"]),
+            ("the page's requestFullscreen", ["f"], ["Escape"]),
+            ("View > Toggle Full Screen", ["F10", "Right", "Right", "Right", "Down", "Down",
+                                           "Return"], ["F11"])]
+    for what, enter, leave in ways:
+        if enter[0] == "F10":
+            xwindows.key_in_menu(t.display, wid, *enter)
+        else:
+            xwindows.key(t.display, wid, *enter)
+        wait_for_size(t, wid, screen, f"full screen by {what}")
+        wait_for_resize(t, screen, f"in full screen by {what}")
+        wait_for_page_size(t, wid, screen, f"the page covers the screen after {what}")
+        xwindows.key(t.display, wid, *leave)
+        wait_for_size(t, wid, (1280, 860), f"back after {what}")
+        wait_for_resize(t, (1280, 860), f"back from {what}")
+        wait_for_page_size(t, wid, (width, height), f"the menu bar back after {what}")
 
 
 def wait_for_size(t, wid, size, what):
@@ -203,7 +253,7 @@ if __name__ == "__main__":
         test_editing_shortcuts_in_text_fields,
         test_edit_menu_items_act_on_the_page,
         test_about_dialog_shows_name_and_version,
-        test_full_screen_key_toggles,
+        test_full_screen_shows_only_the_page,
         test_reload_by_its_keys_and_the_view_menu_unless_the_page_takes_the_key,
         test_window_menu_lists_the_open_windows,
     ])

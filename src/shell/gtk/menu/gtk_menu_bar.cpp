@@ -56,6 +56,9 @@ class WindowMenuBar {
 
   void wrapContent();
   gboolean onKeyPress(GtkWidget*, GdkEventKey* event);
+  gboolean onWindowState(GtkWidget*, GdkEventWindowState* event);
+  void showBarUnlessFullscreen();
+  static gboolean shortcutsActive(GtkWidget*, guint, gpointer);
   void onWindowDestroyed(GtkWidget*);
 
   void rebuild();
@@ -76,6 +79,7 @@ class WindowMenuBar {
   std::vector<GtkWidget*> windowEntryWidgets_;
   bool rebuildQueued_ = false;
   bool keysRouted_ = false;
+  bool fullscreen_ = false;
   Liveness liveness_;
 };
 
@@ -89,6 +93,10 @@ WindowMenuBar::WindowMenuBar(GtkShellWindow& window, MenuEvents& events)
   // setWindowContent.
   wrapContent();
   connectSignal<&WindowMenuBar::onWindowDestroyed>(gtkWindow, "destroy", this);
+  connectSignal<&WindowMenuBar::onWindowState>(gtkWindow, "window-state-event", this);
+  if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(gtkWindow))) {
+    fullscreen_ = gdk_window_get_state(native) & GDK_WINDOW_STATE_FULLSCREEN;
+  }
 }
 
 WindowMenuBar::~WindowMenuBar() {
@@ -137,6 +145,31 @@ gboolean WindowMenuBar::onKeyPress(GtkWidget* widget, GdkEventKey* event) {
   return TRUE;
 }
 
+// Full screen shows only the page: the bar steps aside while it lasts, and
+// the content takes its room.
+gboolean WindowMenuBar::onWindowState(GtkWidget*, GdkEventWindowState* event) {
+  if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) {
+    fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    showBarUnlessFullscreen();
+  }
+  return FALSE;
+}
+
+// GTK lets only a shown bar's items act on their shortcuts; F11 and the rest
+// must work while the bar steps aside too.
+gboolean WindowMenuBar::shortcutsActive(GtkWidget*, guint, gpointer) {
+  return TRUE;
+}
+
+void WindowMenuBar::showBarUnlessFullscreen() {
+  if (!menuBar_) return;
+  if (fullscreen_) {
+    gtk_widget_hide(menuBar_);
+  } else {
+    gtk_widget_show_all(menuBar_);
+  }
+}
+
 void WindowMenuBar::show(const MenuBar& bar) {
   bar_ = bar;
   rebuild();
@@ -177,9 +210,12 @@ void WindowMenuBar::rebuild() {
   if (bar_.menu) {
     watch(bar_.menu);
     menuBar_ = widgets_->build(bar_.menu, true, accels_.get());
+    // After GTK's own answer, which it replaces.
+    g_signal_connect_after(menuBar_, "can-activate-accel",
+                           G_CALLBACK(&WindowMenuBar::shortcutsActive), nullptr);
     gtk_box_pack_start(GTK_BOX(box_), menuBar_, FALSE, FALSE, 0);
     gtk_box_reorder_child(GTK_BOX(box_), menuBar_, 0);
-    gtk_widget_show_all(menuBar_);
+    showBarUnlessFullscreen();
   }
   // The new bar joins the window before the old leaves, so GTK's own window
   // key handler (F10) stays connected ahead of the one below.
