@@ -78,15 +78,4 @@ const char* cursorName(CursorIcon icon) {
   return kNames[static_cast<std::size_t>(icon)];
 }
 
-bool systemPrefersDark() {
-  GtkSettings* settings = gtk_settings_get_default();
-  if (!settings) return false;
-  gboolean dark = FALSE;
-  gchar* themeName = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &themeName,
-               nullptr);
-  const std::string name = takeString(themeName);
-  return dark || name.ends_with("-dark") || name.ends_with(":dark");
-}
-
 }  // namespace vorn::shell::gtk

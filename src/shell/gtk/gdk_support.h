@@ -32,7 +32,4 @@ GdkWindowEdge gdkEdge(ResizeEdge edge);
 // The pointer name of the desktop's cursor themes.
 const char* cursorName(CursorIcon icon);
 
-// The desktop's own preference, whatever the application forced.
-bool systemPrefersDark();
-
 }  // namespace vorn::shell::gtk

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "shell/gtk/dark_preference.h"
+#include "shell/gtk/desktop/desktop_colour_scheme.h"
 #include "shell/gtk/desktop/gtk_session_end.h"
 #include "shell/gtk/desktop/launcher_entry.h"
 #include "shell/gtk/desktop/single_instance.h"
@@ -45,6 +46,7 @@ class GtkPlatform : public Platform {
     if (!gtk_init_check(nullptr, nullptr)) {
       return std::unexpected(PlatformFailure{"cannot open the display"});
     }
+    colourScheme_ = std::make_unique<DesktopColourScheme>(followColourScheme);
     auto context = createWebContext(settings_.identifier, options_.trustedCertificates);
     if (!context) return std::unexpected(PlatformFailure{std::move(context.error())});
     context_ = std::move(*context);
@@ -154,6 +156,7 @@ class GtkPlatform : public Platform {
   std::unique_ptr<PermissionPolicy> permissions_;
   GObjectPtr<WebKitWebContext> context_;
   std::unique_ptr<Downloads> downloads_;  // goes before the context
+  std::unique_ptr<DesktopColourScheme> colourScheme_;
   Shell* shell_ = nullptr;
   std::set<std::string> registeredSchemes_;
   GtkMenuHost menus_;

@@ -26,6 +26,16 @@ class SessionBus:
         """What a program needs to join this bus."""
         return {"DBUS_SESSION_BUS_ADDRESS": self.address}
 
+    def set_activation_environment(self, variables):
+        """The environment of services the bus starts on demand (the settings
+        service, say), so they use the test's folders, not the real ones."""
+        pairs = ", ".join(f"'{k}': '{v}'" for k, v in variables.items())
+        subprocess.run(
+            ["gdbus", "call", "--address", self.address, "--dest", "org.freedesktop.DBus",
+             "--object-path", "/org/freedesktop/DBus",
+             "--method", "org.freedesktop.DBus.UpdateActivationEnvironment", "{" + pairs + "}"],
+            check=True, capture_output=True, env={**os.environ, **self.env})
+
     def name_owner(self, name):
         """The unique name owning `name`, or None."""
         result = subprocess.run(

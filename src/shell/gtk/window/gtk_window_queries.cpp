@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "shell/gtk/dark_preference.h"
 #include "shell/gtk/gdk_support.h"
 #include "shell/gtk/window/gtk_window.h"
 #include "shell/gtk/window/window_controls.h"

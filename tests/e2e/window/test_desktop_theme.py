@@ -1,0 +1,62 @@
+"""The theme pages see follows the desktop's: `theme`, kovra://theme-changed
+and the page's prefers-color-scheme agree, whether the dark variant comes
+from GTK_THEME or from the desktop's colour-scheme setting, changed while
+the program runs."""
+
+import os
+import subprocess
+
+from harness import check_equal, run_tests
+
+PAGE = """<!doctype html><script>
+(async function () {
+  const current = window.__KOVRA__.window.getCurrentWindow();
+  const state = async () => ({theme: await current.theme(),
+                              dark: matchMedia('(prefers-color-scheme: dark)').matches});
+  await current.listen('kovra://theme-changed', async (event) => {
+    report({changed: event.payload, ...(await state())});
+  });
+  report({start: true, ...(await state())});
+})();
+</script>"""
+
+
+def start(t, env):
+    t.server.add_page("/", PAGE)
+    t.start_program(t.server.url("/"), env)
+    return t.server.wait_for_report(60, lambda r: "start" in r)
+
+
+def test_gtk_theme_variant_decides(t):
+    for theme, expected in [("Adwaita:dark", "dark"), ("Adwaita", "light")]:
+        seen = start(t, {"GTK_THEME": theme})
+        check_equal((seen["theme"], seen["dark"]), (expected, expected == "dark"),
+                    f"theme and prefers-color-scheme under GTK_THEME={theme}")
+        for program in t.programs:
+            program.stop()
+
+
+def test_desktop_colour_scheme_followed_while_running(t):
+    bus = t.session_bus()
+    bus.set_activation_environment(t.env.vars)
+    # The desktop's settings in the test's own configuration folder, written
+    # through the settings service on the test's bus.
+    env = {**bus.env, "GSETTINGS_BACKEND": "dconf", "GTK_THEME": None}
+    seen = start(t, env)
+    check_equal((seen["theme"], seen["dark"]), ("light", False), "light at first")
+
+    def set_scheme(value):
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.interface", "color-scheme", value],
+                       check=True, env={**os.environ, **t.env.vars, **bus.env,
+                                        "GSETTINGS_BACKEND": "dconf"})
+
+    for value, expected in [("prefer-dark", "dark"), ("default", "light"),
+                            ("prefer-dark", "dark"), ("prefer-light", "light")]:
+        set_scheme(value)
+        seen = t.server.wait_for_report(20, lambda r: "changed" in r)
+        check_equal(seen, {"changed": expected, "theme": expected, "dark": expected == "dark"},
+                    f"after color-scheme {value}")
+
+
+if __name__ == "__main__":
+    run_tests([test_gtk_theme_variant_decides, test_desktop_colour_scheme_followed_while_running])
