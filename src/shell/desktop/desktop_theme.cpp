@@ -8,6 +8,12 @@ ColourScheme colourSchemeFromName(std::string_view name) {
   return ColourScheme::NoPreference;
 }
 
+ColourScheme colourSchemeFromPortal(std::uint32_t value) {
+  if (value == 1) return ColourScheme::PreferDark;
+  if (value == 2) return ColourScheme::PreferLight;
+  return ColourScheme::NoPreference;
+}
+
 Theme shownTheme(const ThemeSettings& settings) {
   if (settings.gtkThemeVariable && !settings.gtkThemeVariable->empty()) {
     const std::string_view variable = *settings.gtkThemeVariable;

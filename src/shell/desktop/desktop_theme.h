@@ -4,6 +4,7 @@
 // itself does; otherwise a dark preference or a dark theme name in GTK's
 // settings, and the desktop's colour-scheme preference, ask for dark.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ enum class ColourScheme { NoPreference, PreferDark, PreferLight };
 
 // GNOME's values: "default", "prefer-dark", "prefer-light".
 ColourScheme colourSchemeFromName(std::string_view name);
+// The settings portal's values: 0 no preference, 1 dark, 2 light.
+ColourScheme colourSchemeFromPortal(std::uint32_t value);
 
 struct ThemeSettings {
   std::optional<std::string> gtkThemeVariable;  // GTK_THEME, when set

@@ -19,6 +19,13 @@ DarkPreference& preference() {
   return state;
 }
 
+// GTK_THEME overrides the desktop's preference as it overrides GTK's own
+// settings.
+bool themeVariableGiven() {
+  const char* variable = g_getenv("GTK_THEME");
+  return variable && *variable;
+}
+
 void showPreference() {
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return;
@@ -26,7 +33,7 @@ void showPreference() {
   std::optional<bool> dark;
   if (state.forced) {
     dark = *state.forced == Theme::Dark;
-  } else if (state.scheme != ColourScheme::NoPreference) {
+  } else if (state.scheme != ColourScheme::NoPreference && !themeVariableGiven()) {
     dark = state.scheme == ColourScheme::PreferDark;
   }
   if (dark) {

@@ -4,6 +4,7 @@ from GTK_THEME or from the desktop's colour-scheme setting, changed while
 the program runs."""
 
 import os
+import shutil
 import subprocess
 
 from harness import check_equal, run_tests
@@ -58,5 +59,62 @@ def test_desktop_colour_scheme_followed_while_running(t):
                     f"after color-scheme {value}")
 
 
+class SettingsPortal:
+    """The stand-in settings portal (settings_portal.cpp) on a test bus."""
+
+    def __init__(self, bus, colour_scheme):
+        program = os.environ.get("VORN_SETTINGS_PORTAL")
+        if not program:
+            raise AssertionError("VORN_SETTINGS_PORTAL names no helper (run through ctest)")
+        self.process = subprocess.Popen([program, str(colour_scheme)],
+                                        env={**os.environ, **bus.env}, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def __enter__(self):
+        if b'"ready"' not in self.process.stdout.readline():
+            raise RuntimeError("the settings portal did not start")
+        return self
+
+    def set_colour_scheme(self, value):
+        self.process.stdin.write(f"color-scheme {value}\n".encode())
+        self.process.stdin.flush()
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+
+
+def data_folder_without_interface_settings(t):
+    """A data folder whose settings schemas are the system's but GNOME's
+    interface settings, so a program started on it asks the portal."""
+    folder = t.temp_dir()
+    schemas = os.path.join(folder, "glib-2.0", "schemas")
+    os.makedirs(schemas)
+    system = "/usr/share/glib-2.0/schemas"
+    for name in os.listdir(system):
+        if name.endswith((".xml", ".override")) and not name.startswith(
+                "org.gnome.desktop.interface."):
+            shutil.copy(os.path.join(system, name), schemas)
+    subprocess.run(["glib-compile-schemas", schemas], check=True, capture_output=True)
+    return folder
+
+
+def test_settings_portal_followed_without_gnome_settings(t):
+    bus = t.session_bus()
+    portal = t.add_server(SettingsPortal(bus, 1))
+    env = {**bus.env, "XDG_DATA_DIRS": data_folder_without_interface_settings(t),
+           "GSETTINGS_BACKEND": "memory", "GTK_THEME": None}
+    t.server.add_page("/", PAGE)
+    t.start_program(t.server.url("/"), env)
+    seen = t.server.wait_for_report(60, lambda r: r.get("theme") == "dark")
+    check_equal(seen["dark"], True, "the portal's dark preference reached the page")
+    for value, expected in [(2, "light"), (1, "dark"), (0, "light")]:
+        portal.set_colour_scheme(value)
+        seen = t.server.wait_for_report(20, lambda r: "changed" in r)
+        check_equal(seen, {"changed": expected, "theme": expected, "dark": expected == "dark"},
+                    f"after the portal's color-scheme {value}")
+
+
 if __name__ == "__main__":
-    run_tests([test_gtk_theme_variant_decides, test_desktop_colour_scheme_followed_while_running])
+    run_tests([test_gtk_theme_variant_decides, test_desktop_colour_scheme_followed_while_running,
+               test_settings_portal_followed_without_gnome_settings])

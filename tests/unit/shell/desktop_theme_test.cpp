@@ -45,5 +45,12 @@ TEST(ColourSchemeFromName, GnomeValues) {
   EXPECT_EQ(colourSchemeFromName("something-new"), ColourScheme::NoPreference);
 }
 
+TEST(ColourSchemeFromPortal, PortalValues) {
+  EXPECT_EQ(colourSchemeFromPortal(0), ColourScheme::NoPreference);
+  EXPECT_EQ(colourSchemeFromPortal(1), ColourScheme::PreferDark);
+  EXPECT_EQ(colourSchemeFromPortal(2), ColourScheme::PreferLight);
+  EXPECT_EQ(colourSchemeFromPortal(3), ColourScheme::NoPreference);
+}
+
 }  // namespace
 }  // namespace vorn::shell

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop's colour-scheme preference, where the desktop has one (GNOME's
-// interface setting): read at start and followed while the program runs.
+// The desktop's colour-scheme preference, where the desktop has one: GNOME's
+// interface setting where its schema is installed, otherwise the desktop's
+// settings portal. Read at start and followed while the program runs.
 
 #include <gio/gio.h>
 
@@ -13,7 +14,7 @@ namespace vorn::shell::gtk {
 
 class DesktopColourScheme {
  public:
-  // `changed` hears the preference at once and after every change; not at
+  // `changed` hears the preference once known and after every change; not at
   // all where the desktop keeps none or no session bus would tell of changes.
   explicit DesktopColourScheme(std::function<void(ColourScheme)> changed);
   ~DesktopColourScheme();
@@ -21,11 +22,20 @@ class DesktopColourScheme {
   DesktopColourScheme& operator=(const DesktopColourScheme&) = delete;
 
  private:
-  void onChanged(GSettings*, const char* key);
-  void report();
+  void onSettingChanged(GSettings*, const char* key);
+  void reportSetting();
+
+  void askPortal();
+  static void onPortalReady(GObject*, GAsyncResult* result, gpointer self);
+  static void onPortalRead(GObject* proxy, GAsyncResult* result, gpointer self);
+  void onPortalSignal(GDBusProxy*, const gchar* sender, const gchar* signal, GVariant* parameters);
+  void reportPortalValue(GVariant* value);
 
   std::function<void(ColourScheme)> changed_;
   GObjectPtr<GSettings> settings_;
+  GObjectPtr<GCancellable> cancellable_;
+  GObjectPtr<GDBusProxy> portal_;
+  bool readOneFailed_ = false;
 };
 
 }  // namespace vorn::shell::gtk
