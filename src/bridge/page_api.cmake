@@ -20,7 +20,7 @@ add_custom_command(
   COMMENT "Writing the page API declarations"
   VERBATIM)
 add_custom_target(page_api_declarations ALL DEPENDS ${page_api_declarations})
-install(FILES ${page_api_declarations} DESTINATION share/vorn-desktop/types)
+install(FILES ${page_api_declarations} DESTINATION ${VORN_RESOURCE_SUBDIR}/types)
 
 # A page developer's script, compiled against the declaration file alone.
 add_test(NAME page_api.declarations_example
