@@ -148,8 +148,13 @@ def test_states_read_back(t):
     wait_x(lambda: "_NET_WM_STATE_FULLSCREEN" in state(), "fullscreen")
     size = page.call(window_cmd("inner_size"))
     check_equal(size, {"width": 1920, "height": 1080}, "fullscreen covers the screen")
+    # The menu bar steps aside: the page has the whole screen.
+    page.until(webview_cmd("webview_size"), {"label": "main"}, lambda v: v == size,
+               "the web view covers the screen")
     page.call(window_cmd("set_fullscreen"), {"value": False})
     page.until(window_cmd("is_fullscreen"), None, lambda v: v is False, "left fullscreen")
+    page.until(webview_cmd("webview_size"), {"label": "main"},
+               lambda v: v["width"] == 1280 and v["height"] < 860, "the menu bar is back")
 
     page.call(window_cmd("set_always_on_top"), {"value": True})
     page.until(window_cmd("is_always_on_top"), None, lambda v: v is True, "on top")
