@@ -2,11 +2,14 @@
 confirm, prompt, the leave-page question): they act in the dialog, never on
 the page behind it."""
 
+import os
+import subprocess
 import time
 
-from harness import check_equal, run_tests, xwindows
+from harness import check, check_equal, run_tests, xwindows
 
 PAGE = """<!doctype html><title>dialogs</title>
+<style>input, textarea { caret-color: transparent; }</style>
 <p>Some text of the page that Select All would take.</p>
 <input id="a" value="hello world"><textarea id="b"></textarea>
 <script>
@@ -51,10 +54,22 @@ def page_state(t, wid):
     return t.server.wait_for_report(20)
 
 
+def window_image(t, wid):
+    return subprocess.run(["import", "-window", str(wid), "rgb:-"], capture_output=True,
+                          env={**os.environ, "DISPLAY": t.display}).stdout
+
+
 def open_dialog(t, wid, key, kind):
+    # The dialog is drawn inside the web view: only the window's pixels tell
+    # that it is up (the page's carets do not blink, so nothing else moves).
+    before = window_image(t, wid)
     xwindows.key(t.display, wid, key)
     check_equal(t.server.wait_for_report(20), {"asking": kind}, "dialog asked for")
-    time.sleep(1.5)  # the dialog is drawn inside the web view: nothing on X tells it is up
+    deadline = time.monotonic() + 20
+    while window_image(t, wid) == before:
+        check(time.monotonic() < deadline, f"the {kind} dialog never showed")
+        time.sleep(0.1)
+    time.sleep(0.3)  # drawn, and taking keys
 
 
 def test_prompt_field_takes_paste_select_all_and_cut(t):
