@@ -87,4 +87,11 @@ gulong connectSignal(gpointer instance, const char* signal, Self* self) {
                           self);
 }
 
+// The same, run after the signal's default handler.
+template <auto Method, typename Self>
+gulong connectSignalAfter(gpointer instance, const char* signal, Self* self) {
+  return g_signal_connect_after(instance, signal,
+                                G_CALLBACK(&detail::SignalTrampoline<Method>::call), self);
+}
+
 }  // namespace vorn::shell::gtk

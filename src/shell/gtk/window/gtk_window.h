@@ -94,6 +94,8 @@ class GtkShellWindow : public Window {
   void onRealize(GtkWidget*);
   void applyFunctions();
   void applyCursor();
+  void applySizeConstraints();
+  void onAllocatedForLimits(GtkWidget*, GdkRectangle*);
   gboolean onFirstMap(GtkWidget*, GdkEvent*);
   gboolean onDeleteEvent(GtkWidget*, GdkEvent*);
   void onDestroy(GtkWidget*);

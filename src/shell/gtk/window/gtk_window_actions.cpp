@@ -7,6 +7,7 @@
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/window/gtk_window.h"
 #include "shell/gtk/window/window_controls.h"
+#include "shell/gtk/window/window_geometry.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
@@ -16,6 +17,7 @@ GtkShellWindow::Controls& GtkShellWindow::controls() {
     controls_ = std::make_unique<Controls>();
     // Window-manager functions can only be set on a realised window.
     connectSignal<&GtkShellWindow::onRealize>(window_.get(), "realize", this);
+    connectSignalAfter<&GtkShellWindow::onAllocatedForLimits>(window_.get(), "size-allocate", this);
   }
   return *controls_;
 }
@@ -126,7 +128,8 @@ void GtkShellWindow::setToggle(WindowToggle toggle, bool on) {
         // size it has.
         int width = 0, height = 0;
         gtk_window_get_size(window, &width, &height);
-        gtk_widget_set_size_request(window_.get(), width, height);
+        const GtkRequisition extra = decorationSize(window);
+        gtk_widget_set_size_request(window_.get(), width + extra.width, height + extra.height);
       } else {
         gtk_widget_set_size_request(window_.get(), -1, -1);
       }

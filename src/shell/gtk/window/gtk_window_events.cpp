@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "shell/gtk/gdk_support.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/window/window_geometry.h"
 
 namespace vorn::shell::gtk {
 namespace {
@@ -26,6 +28,8 @@ WindowEventSource::WindowEventSource(GtkWidget* window, std::string label, Windo
       scale_(gtk_widget_get_scale_factor(window)),
       shownTheme_(theme_()) {
   connectSignal<&WindowEventSource::onConfigure>(window_, "configure-event", this);
+  // The content area has its new size only once the window has laid it out.
+  connectSignalAfter<&WindowEventSource::onAllocated>(window_, "size-allocate", this);
   connectSignal<&WindowEventSource::onActiveChanged>(window_, "notify::is-active", this);
   connectSignal<&WindowEventSource::onScaleChanged>(window_, "notify::scale-factor", this);
   if (settings_) {
@@ -54,11 +58,18 @@ void WindowEventSource::raise(ShellEvent event) {
   if (!stopped_) events_.raise(std::move(event));
 }
 
-gboolean WindowEventSource::onConfigure(GtkWidget*, GdkEventConfigure* event) {
-  // Every configure carries both; each is reported only when it changed.
-  reportSize(physical(event->width, event->height));
+gboolean WindowEventSource::onConfigure(GtkWidget*, GdkEventConfigure*) {
   reportPosition();
   return FALSE;
+}
+
+void WindowEventSource::onAllocated(GtkWidget*, GdkRectangle*) {
+  if (gtk_widget_get_window(window_)) reportSize(innerSize());
+}
+
+PhysicalSize WindowEventSource::innerSize() const {
+  const LogicalSize inner = windowGeometry(GTK_WINDOW(window_)).inner.size;
+  return physical(pixels(inner.width), pixels(inner.height));
 }
 
 void WindowEventSource::reportSize(PhysicalSize size) {
@@ -66,13 +77,11 @@ void WindowEventSource::reportSize(PhysicalSize size) {
 }
 
 void WindowEventSource::reportPosition() {
-  GdkWindow* native = gtk_widget_get_window(window_);
-  if (!native) return;
-  GdkRectangle frame;
-  gdk_window_get_frame_extents(native, &frame);
+  if (!gtk_widget_get_window(window_)) return;
+  const LogicalPosition outer = windowGeometry(GTK_WINDOW(window_)).outer.position;
   const int factor = scale();
-  const PhysicalPosition outer{frame.x * factor, frame.y * factor};
-  if (position_.changed(outer)) raise(Moved{label_, outer});
+  const PhysicalPosition place{pixels(outer.x) * factor, pixels(outer.y) * factor};
+  if (position_.changed(place)) raise(Moved{label_, place});
 }
 
 void WindowEventSource::onActiveChanged(GObject*, GParamSpec*) {
@@ -86,9 +95,8 @@ void WindowEventSource::onActiveChanged(GObject*, GParamSpec*) {
 }
 
 void WindowEventSource::onScaleChanged(GObject*, GParamSpec*) {
-  GdkWindow* native = gtk_widget_get_window(window_);
-  if (!native || !scale_.changed(scale())) return;
-  const PhysicalSize size = physical(gdk_window_get_width(native), gdk_window_get_height(native));
+  if (!gtk_widget_get_window(window_) || !scale_.changed(scale())) return;
+  const PhysicalSize size = innerSize();
   raise(ScaleChanged{label_, static_cast<double>(scale()), size});
   // The same logical size is another size in device pixels.
   reportSize(size);

@@ -30,12 +30,14 @@ class WindowEventSource {
 
  private:
   gboolean onConfigure(GtkWidget*, GdkEventConfigure* event);
+  void onAllocated(GtkWidget*, GdkRectangle*);
   void onActiveChanged(GObject*, GParamSpec*);
   void onScaleChanged(GObject*, GParamSpec*);
   void onThemeSetting(GObject*, GParamSpec*);
 
   int scale() const;
   PhysicalSize physical(int width, int height) const;
+  PhysicalSize innerSize() const;
   void reportSize(PhysicalSize size);
   void reportPosition();
   void raise(ShellEvent event);

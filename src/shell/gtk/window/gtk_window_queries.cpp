@@ -7,6 +7,7 @@
 #include "shell/gtk/gdk_support.h"
 #include "shell/gtk/window/gtk_window.h"
 #include "shell/gtk/window/window_controls.h"
+#include "shell/gtk/window/window_geometry.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
@@ -18,26 +19,12 @@ double GtkShellWindow::scaleFactor() {
 
 LogicalRect GtkShellWindow::innerBounds() {
   assertUiThread();
-  GdkWindow* native = gtk_widget_get_window(window_.get());
-  if (!native) {
-    int x = 0, y = 0, width = 0, height = 0;
-    gtk_window_get_position(gtkWindow(), &x, &y);
-    gtk_window_get_size(gtkWindow(), &width, &height);
-    return LogicalRect{{double(x), double(y)}, {double(width), double(height)}};
-  }
-  int x = 0, y = 0;
-  gdk_window_get_origin(native, &x, &y);
-  return LogicalRect{{double(x), double(y)},
-                     {double(gdk_window_get_width(native)), double(gdk_window_get_height(native))}};
+  return windowGeometry(gtkWindow()).inner;
 }
 
 LogicalRect GtkShellWindow::outerBounds() {
   assertUiThread();
-  GdkWindow* native = gtk_widget_get_window(window_.get());
-  if (!native) return innerBounds();
-  GdkRectangle frame;
-  gdk_window_get_frame_extents(native, &frame);
-  return rectOf(frame);
+  return windowGeometry(gtkWindow()).outer;
 }
 
 bool GtkShellWindow::state(WindowState which) {
@@ -97,7 +84,11 @@ std::optional<MonitorInfo> GtkShellWindow::currentMonitor() {
 
 std::optional<MonitorInfo> GtkShellWindow::primaryMonitor() {
   assertUiThread();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(gtk_widget_get_display(window_.get()));
+  GdkDisplay* display = gtk_widget_get_display(window_.get());
+  // Wayland names no primary monitor: the first one is the desktop's main one.
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0)
+    monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) return std::nullopt;
   return monitorInfo(monitor);
 }
@@ -119,8 +110,17 @@ LogicalPosition GtkShellWindow::cursorPosition() {
   assertUiThread();
   GdkDevice* pointer = pointerOf(gtk_widget_get_display(window_.get()));
   double x = 0, y = 0;
-  if (pointer) gdk_device_get_position_double(pointer, nullptr, &x, &y);
-  return {x, y};
+  if (!pointer) return {x, y};
+  if (knowsGlobalPositions(window_.get())) {
+    gdk_device_get_position_double(pointer, nullptr, &x, &y);
+    return {x, y};
+  }
+  // Only the pointer over the window is known, and only from its corner.
+  GdkWindow* native = gtk_widget_get_window(window_.get());
+  if (!native) return {x, y};
+  gdk_window_get_device_position_double(native, pointer, &x, &y, nullptr);
+  const LogicalPosition surface = windowGeometry(gtkWindow()).surface;
+  return {surface.x + x, surface.y + y};
 }
 
 SizeConstraints GtkShellWindow::sizeConstraints() {

@@ -15,6 +15,7 @@
 #include "shell/gtk/rgba_pixbuf.h"
 #include "shell/gtk/window/gtk_window.h"
 #include "shell/gtk/window/window_controls.h"
+#include "shell/gtk/window/window_geometry.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
@@ -28,27 +29,46 @@ void GtkShellWindow::setInnerSize(LogicalSize size) {
   assertUiThread();
   const int width = std::max(1, pixels(size.width));
   const int height = std::max(1, pixels(size.height));
-  if (!gtk_window_get_resizable(gtkWindow()))
-    gtk_widget_set_size_request(window_.get(), width, height);
+  if (!gtk_window_get_resizable(gtkWindow())) {
+    const GtkRequisition extra = decorationSize(gtkWindow());
+    gtk_widget_set_size_request(window_.get(), width + extra.width, height + extra.height);
+  }
   gtk_window_resize(gtkWindow(), width, height);
 }
 
 void GtkShellWindow::setSizeConstraints(const SizeConstraints& limits) {
   assertUiThread();
   controls().constraints = limits;
+  applySizeConstraints();
+}
+
+void GtkShellWindow::applySizeConstraints() {
+  Controls& c = controls();
+  const SizeConstraints& limits = c.constraints;
+  // The limits are for the content area; GTK's hints count decorations.
+  const GtkRequisition extra = decorationSize(gtkWindow());
+  c.hintedDecorations = extra;
   GdkGeometry geometry{};
   int mask = 0;
   if (limits.minWidth || limits.minHeight) {
-    geometry.min_width = pixels(limits.minWidth.value_or(0));
-    geometry.min_height = pixels(limits.minHeight.value_or(0));
+    geometry.min_width = pixels(limits.minWidth.value_or(0)) + extra.width;
+    geometry.min_height = pixels(limits.minHeight.value_or(0)) + extra.height;
     mask |= GDK_HINT_MIN_SIZE;
   }
   if (limits.maxWidth || limits.maxHeight) {
-    geometry.max_width = limits.maxWidth ? pixels(*limits.maxWidth) : G_MAXINT16;
-    geometry.max_height = limits.maxHeight ? pixels(*limits.maxHeight) : G_MAXINT16;
+    geometry.max_width = limits.maxWidth ? pixels(*limits.maxWidth) + extra.width : G_MAXINT16;
+    geometry.max_height = limits.maxHeight ? pixels(*limits.maxHeight) + extra.height : G_MAXINT16;
     mask |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(gtkWindow(), nullptr, &geometry, static_cast<GdkWindowHints>(mask));
+}
+
+void GtkShellWindow::onAllocatedForLimits(GtkWidget*, GdkRectangle*) {
+  // Decorations change with the window's state (no shadow when maximised,
+  // no title bar in full screen): the hints follow.
+  const GtkRequisition now = decorationSize(gtkWindow());
+  const GtkRequisition& hinted = controls().hintedDecorations;
+  if (now.width != hinted.width || now.height != hinted.height) applySizeConstraints();
 }
 
 void GtkShellWindow::setPosition(LogicalPosition position) {

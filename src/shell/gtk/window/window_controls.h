@@ -2,6 +2,8 @@
 // What a window's operations remember between calls: requests that GTK does
 // not report back, and the objects they made.
 
+#include <gtk/gtk.h>
+
 #include <optional>
 #include <string>
 
@@ -26,6 +28,8 @@ struct GtkShellWindow::Controls {
   std::optional<WindowEffects> effects;
   std::optional<std::string> badgeLabel;
   SizeConstraints constraints;
+  // The decorations the size hints were last made for.
+  GtkRequisition hintedDecorations{0, 0};
   GObjectPtr<GtkCssProvider> background;
 };
 
