@@ -100,7 +100,8 @@ void reply(vorn::shell::WebView& view, const Json& value) {
 // the next close request, "request-close" asks the sender's window to close, "quit" quits,
 // "open:<label>:<url>" opens another window, "hide-all" / "show-all" and "theme:dark|light|system"
 // call the app-wide controls, "window-theme:dark|light|system" the sender's window's theme,
-// "state" answers the sender's window's visible and minimised states,
+// "state" answers the sender's window's visible and minimised states, "size:<w>x<h>" sets
+// the sender's window's content size,
 // "from-worker:<text>" answers from a worker thread, any other text is echoed with the page
 // address.
 void onMessage(Shell& shell, const std::string& label, std::string text, std::string pageUrl) {
@@ -115,6 +116,11 @@ void onMessage(Shell& shell, const std::string& label, std::string text, std::st
     auto* window = shell.window(view->windowLabel());
     reply(*view, {{"visible", window->state(vorn::shell::WindowState::Visible)},
                   {"minimized", window->state(vorn::shell::WindowState::Minimized)}});
+  } else if (text.starts_with("size:")) {
+    const auto by = text.find('x', 5);
+    shell.window(view->windowLabel())
+        ->setInnerSize({std::stod(text.substr(5, by - 5)), std::stod(text.substr(by + 1))});
+    reply(*view, {{"done", text}});
   } else if (text == "quit") {
     shell.quit();
   } else if (text == "request-close") {

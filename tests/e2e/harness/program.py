@@ -50,14 +50,16 @@ class Program:
         self.pid = self.process.pid
 
     @staticmethod
-    def build_env(display, environment, extra=None, drop=()):
-        # The desktop's own bus stays out: a program on it would meet the
-        # programs of other tests. Tests that need a bus bring their own.
+    def build_env(session, environment, extra=None, drop=()):
+        """`session` is the display session (XSession or WaylandSession)."""
+        # The desktop's own bus and display stay out: a program on them would
+        # meet the programs of other tests. Tests that need a bus bring their own.
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("VORN_")
-               and k not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS") + tuple(drop)}
+               and k not in ("DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND",
+                             "DBUS_SESSION_BUS_ADDRESS") + tuple(drop)}
         env.update(environment.vars)
-        env["DISPLAY"] = display
+        env.update(session.env(environment.vars["XDG_RUNTIME_DIR"]))
         env["NO_AT_BRIDGE"] = "1"  # no accessibility bus in the test session
         for key, value in (extra or {}).items():
             if value is None:

@@ -1,6 +1,7 @@
-"""A small test runner: one fresh X session, page server and home per test;
-on failure a screenshot, the programs' stderr and the traceback are kept in
-the test's output folder."""
+"""A small test runner: one fresh display session (Xvfb, or headless Weston
+with --session wayland), page server and home per test; on failure a
+screenshot (X only), the programs' stderr and the traceback are kept in the
+test's output folder."""
 
 import argparse
 import os
@@ -14,7 +15,15 @@ from harness import xwindows
 from harness.program import Program, ProgramEnvironment
 from harness.server import PageServer
 from harness.session_bus import SessionBus
+from harness.wlsession import WaylandSession
 from harness.xsession import XSession
+
+# Why checks that need X are skipped under Weston.
+NO_X_UNDER_WESTON = "headless Weston has no seat, and xdotool, xprop and xwininfo speak X only"
+
+
+class Skipped(Exception):
+    """A whole test that cannot run in this session; its message says why."""
 
 
 def check(condition, message):
@@ -30,30 +39,62 @@ def check_equal(actual, expected, what):
 class TestContext:
     """What a test function receives.
 
-    t.x        the X session (t.display is its DISPLAY value)
+    t.session  the display session: Xvfb with openbox, or headless Weston
+    t.x        the X session, None under Weston (t.display is its DISPLAY)
+    t.wayland  True under Weston
     t.server   a PageServer on http://127.0.0.1:<port> (already serving)
     t.env      a private home for the programs of this test
     t.output   this test's output folder (kept on failure)
     t.session_bus()  a private session bus (programs get none otherwise)
+    t.x_only(what)   False (and a skip line) where a check needs X
+    t.needs_x(what)  skips the whole test under Weston
+    t.skip(reason)   ends the test as skipped
     """
 
-    def __init__(self, args, name, output):
+    def __init__(self, args, name, output, wayland_scale=1):
         self.args = args
         self.name = name
         self.output = output
         self.programs = []
+        self.skipped_checks = []
         self._closers = []
-        self.x = XSession(log_dir=os.path.join(output, "x"))
-        self.x.__enter__()
-        self._closers.append(self.x.close)
+        if args.session == "wayland":
+            self.session = WaylandSession(scale=wayland_scale,
+                                          log_dir=os.path.join(output, "weston"))
+        else:
+            self.session = XSession(log_dir=os.path.join(output, "x"))
+        self.session.__enter__()
+        self._closers.append(self.session.close)
+        self.x = self.session if self.session.kind == "x11" else None
         self.server = PageServer().__enter__()
         self._closers.append(self.server.close)
         self.env = ProgramEnvironment()
         self._closers.append(self.env.cleanup)
 
     @property
+    def wayland(self):
+        return self.session.kind == "wayland"
+
+    def x_only(self, what, why=NO_X_UNDER_WESTON):
+        """True under X. Under Weston a check that needs X input or X tools
+        cannot run: prints a skip line naming it and answers False."""
+        if not self.wayland:
+            return True
+        self.skipped_checks.append(what)
+        print(f"SKIP check in {self.name}: {what} ({why})", flush=True)
+        return False
+
+    def needs_x(self, what):
+        """Ends a test that cannot run without X as skipped under Weston."""
+        if self.wayland:
+            raise Skipped(f"{what} ({NO_X_UNDER_WESTON})")
+
+    def skip(self, reason):
+        raise Skipped(reason)
+
+    @property
     def display(self):
-        return self.x.display
+        return self.x.display if self.x else None
 
     def temp_dir(self):
         folder = tempfile.mkdtemp(prefix="vorn-e2e-")
@@ -75,7 +116,7 @@ class TestContext:
     def start(self, executable, extra_env=None, environment=None, drop=()):
         if not executable:
             raise AssertionError("the program under test was not built (no path given)")
-        env = Program.build_env(self.display, environment or self.env, extra_env, drop)
+        env = Program.build_env(self.session, environment or self.env, extra_env, drop)
         index = len(self.programs)
         program = Program([executable], env,
                           os.path.join(self.output, f"{os.path.basename(executable)}-{index}.stderr"))
@@ -96,10 +137,15 @@ class TestContext:
         return self.start(self.args.driver, env, environment)
 
     def window(self, program, name="VORN", timeout=30):
+        """The X window's id; None under Weston, whose windows cannot be
+        seen from outside."""
+        if self.wayland:
+            return None
         return xwindows.wait_for_window(self.display, name, program.pid, timeout)
 
     def screenshot(self, filename="screenshot.png"):
-        xwindows.screenshot(self.display, os.path.join(self.output, filename))
+        if self.x:
+            xwindows.screenshot(self.display, os.path.join(self.output, filename))
 
     def close(self):
         for program in self.programs:
@@ -116,13 +162,16 @@ def _parse_args(argv):
     parser.add_argument("--binary", default=os.environ.get("VORN_E2E_BINARY"))
     parser.add_argument("--driver", default=os.environ.get("VORN_E2E_DRIVER"))
     parser.add_argument("--output-dir", default=os.path.join(tempfile.gettempdir(), "vorn-e2e"))
+    parser.add_argument("--session", choices=("x11", "wayland"),
+                        default=os.environ.get("VORN_E2E_SESSION", "x11"),
+                        help="the display session each test runs in")
     parser.add_argument("-k", dest="only", default=None, help="run tests whose name contains this")
     return parser.parse_args(argv)
 
 
 def run_tests(tests, argv=None):
     args = _parse_args(sys.argv[1:] if argv is None else argv)
-    passed = failed = 0
+    passed = failed = skipped = 0
     for test in tests:
         name = test.__name__
         if args.only and args.only not in name:
@@ -133,8 +182,12 @@ def run_tests(tests, argv=None):
         started = time.monotonic()
         context = None
         try:
-            context = TestContext(args, name, output)
+            # A test sets `wayland_scale` for an output of that scale under Weston.
+            context = TestContext(args, name, output, getattr(test, "wayland_scale", 1))
             test(context)
+        except Skipped as reason:
+            skipped += 1
+            print(f"SKIP {name}: {reason}", flush=True)
         except Exception:
             failed += 1
             details = traceback.format_exc()
@@ -148,9 +201,12 @@ def run_tests(tests, argv=None):
             print(f"FAIL {name} ({time.monotonic() - started:.1f} s)\n{details}", flush=True)
         else:
             passed += 1
-            print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
+            partly = ""
+            if context.skipped_checks:
+                partly = f", {len(context.skipped_checks)} check(s) skipped"
+            print(f"PASS {name} ({time.monotonic() - started:.1f} s{partly})", flush=True)
         finally:
             if context:
                 context.close()
-    print(f"{passed} passed, {failed} failed", flush=True)
+    print(f"{passed} passed, {failed} failed, {skipped} skipped ({args.session})", flush=True)
     return sys.exit(1 if failed or not passed else 0)

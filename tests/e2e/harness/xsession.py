@@ -12,6 +12,8 @@ class XSession:
     Use as a context manager; `display` is the value for DISPLAY (":N").
     """
 
+    kind = "x11"
+
     def __init__(self, width=1920, height=1080, window_manager=True, log_dir=None):
         self.width = width
         self.height = height
@@ -35,7 +37,7 @@ class XSession:
         self.close()
         return False
 
-    def env(self):
+    def env(self, runtime_dir=None):
         return {"DISPLAY": self.display}
 
     def _log(self, name):

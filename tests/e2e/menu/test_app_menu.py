@@ -1,6 +1,8 @@
 """The default application menu of the real program: the menu bar read back
 from its widgets, its shortcuts and standard actions, the editing keys in a
-page's text fields, the About dialog and the window list."""
+page's text fields, the About dialog and the window list. Under Weston only
+the menu bar is checked: every other test presses keys, and headless Weston
+has no keyboard."""
 
 import os
 import time
@@ -60,19 +62,22 @@ def test_menu_bar_items_texts_shortcuts_and_sizes(t):
         for item in [menu] + menu.get("items", []):
             if not item.get("separator"):
                 check(item["enabled"] and item["mnemonic"], f"{item['label']}: enabled, mnemonic")
-    box = xwindows.geometry(t.display, wid)
-    check_equal((box["width"], box["height"]), (1280, 860), "inner size stays as created")
+    if t.x_only("the inner size on the X server"):
+        box = xwindows.geometry(t.display, wid)
+        check_equal((box["width"], box["height"]), (1280, 860), "inner size stays as created")
     check_equal(loaded["width"], 1280, "page width")
     check(700 < loaded["height"] < 860, f"the menu bar takes its height from the page: {loaded}")
 
 
 def test_quit_shortcut_ends_with_status_0(t):
+    t.needs_x("pressing Ctrl+Q")
     program, wid, _, _ = start(t)
     xwindows.key(t.display, wid, "ctrl+q")
     check_equal(program.wait(20), 0, "exit status after Ctrl+Q")
 
 
 def test_close_window_shortcut_closes_the_last_window(t):
+    t.needs_x("pressing Ctrl+W")
     program, wid, _, _ = start(t)
     xwindows.key(t.display, wid, "ctrl+w")
     check_equal(program.wait(20), 0, "exit status after Ctrl+W")
@@ -84,6 +89,7 @@ def fields(t, wid):
 
 
 def test_editing_shortcuts_in_text_fields(t):
+    t.needs_x("pressing editing keys")
     program, wid, _, _ = start(t)
     steps = [
         (["ctrl+a", "ctrl+x"], {"a": "", "b": ""}),
@@ -104,6 +110,7 @@ def test_editing_shortcuts_in_text_fields(t):
 
 
 def test_edit_menu_items_act_on_the_page(t):
+    t.needs_x("pressing menu keys")
     program, wid, _, _ = start(t)
     # Keyboard navigation of the menu bar: F10 opens the first submenu.
     xwindows.key(t.display, wid, "ctrl+a")
@@ -115,6 +122,7 @@ def test_edit_menu_items_act_on_the_page(t):
 
 
 def test_about_dialog_shows_name_and_version(t):
+    t.needs_x("pressing menu keys")
     program, wid, dump, _ = start(t)
     xwindows.key_in_menu(t.display, wid, "F10", "Down", "Return")  # VORN > About VORN
     about = wait_for_dump(dump, "about")
@@ -159,6 +167,7 @@ def wait_for_resize(t, size, what):
 
 
 def test_full_screen_shows_only_the_page(t):
+    t.needs_x("pressing F11, f and the menu keys")
     t.server.add_page("/", FULL_SCREEN_PAGE)
     program = t.start_program(t.server.url("/"))
     width, height = t.server.wait_for_report(60, lambda r: "page" in r)["page"]
@@ -211,6 +220,7 @@ report({loads});
 
 
 def test_reload_by_its_keys_and_the_view_menu_unless_the_page_takes_the_key(t):
+    t.needs_x("pressing Ctrl+R, F5 and the menu keys")
     t.server.add_page("/", RELOAD_PAGE)
     program = t.start_program(t.server.url("/"))
     check_equal(t.server.wait_for_report(60), {"loads": 1}, "first load")
@@ -234,6 +244,7 @@ def test_reload_by_its_keys_and_the_view_menu_unless_the_page_takes_the_key(t):
 
 
 def test_window_menu_lists_the_open_windows(t):
+    t.needs_x("pressing menu keys")
     program, wid, dump, _ = start(t)
     xwindows.key_in_menu(t.display, wid, "F10", "Left", "Left")  # Help, then Window
     opened = wait_for_dump(dump, "menuOpened")

@@ -1,6 +1,7 @@
 """Native window events of the GTK shell, as the driver reports them: size,
 place, focus, scale and theme, each only on a real change; a minimised
-window is not visible."""
+window is not visible. Under Weston the driver resizes its own window (no
+seat, no xdotool), and sizes must still be the content area's."""
 
 import os
 import subprocess
@@ -19,6 +20,16 @@ window.__driverReply = function (value) {
 };
 report({loaded: true});
 if (steps.length) window.ipc.postMessage(steps[next++]);
+// Further messages as the test serves them: /message/0, /message/1, ...
+(async function () {
+  for (let n = 0; ; n++) {
+    for (;;) {
+      const answer = await fetch('/message/' + n);
+      if (answer.ok) { window.ipc.postMessage(await answer.text()); break; }
+      await new Promise(function (done) { setTimeout(done, 50); });
+    }
+  }
+})();
 </script>"""
 
 # Asks for the window's states whenever the test's page server says so.
@@ -48,11 +59,27 @@ def outer_position(t, wid):
     return {"x": box["x"] - left, "y": box["y"] - top}
 
 
+def resize(t, program, wid, width, height):
+    """Resizes the window from outside under X, from the driver under Weston."""
+    if t.wayland:
+        send(t, f"size:{width}x{height}")
+    else:
+        xdotool(t, "windowsize", "--sync", wid, width, height)
+
+
+def send(t, message):
+    """Has the page pass `message` to the driver and waits for its answer."""
+    n = getattr(t, "messages_sent", 0)
+    t.messages_sent = n + 1
+    t.server.add_page(f"/message/{n}", message, content_type="text/plain")
+    t.server.wait_for_report(20, lambda r: r.get("done") == message)
+
+
 def test_resize_and_move_each_raise_once_on_a_change(t):
     program, wid = start(t)
     mark = settle(program)
 
-    xdotool(t, "windowsize", "--sync", wid, 900, 700)
+    resize(t, program, wid, 900, 700)
     resized = wait_for(program, lambda e: e["type"] == "resized", "resized", mark)
     check_equal(resized, {"type": "resized", "window": "main",
                           "size": {"width": 900, "height": 700}}, "resized event")
@@ -60,7 +87,11 @@ def test_resize_and_move_each_raise_once_on_a_change(t):
     check_equal(len(events(program, 0, "resized")), 1, "one resized event for one resize")
 
     # The same size again: a configure without a change raises nothing.
-    xdotool(t, "windowsize", "--sync", wid, 900, 700)
+    resize(t, program, wid, 900, 700)
+    if not t.x_only("moving the window", "Wayland never tells a client its place"):
+        settle(program)
+        check_equal(events(program, mark, "resized"), [], "resized events without a size change")
+        return
     xdotool(t, "windowmove", "--sync", wid, 150, 120)
     moved = wait_for(program, lambda e: e["type"] == "moved", "moved", mark)
     settle(program)
@@ -71,6 +102,7 @@ def test_resize_and_move_each_raise_once_on_a_change(t):
 
 
 def test_focus_moves_between_two_windows(t):
+    t.needs_x("activating windows")
     t.server.add_page("/second", "<!doctype html><p>second</p>")
     program, main = start(t, '["open:second:%s"]' % t.server.url("/second"))
     t.server.wait_for_report(60, lambda r: "opened" in r)
@@ -89,11 +121,14 @@ def test_focus_moves_between_two_windows(t):
 
 
 def test_sizes_and_places_in_device_pixels_at_scale_2(t):
+    # GDK_SCALE under X; under Weston the output's own scale.
     program, wid = start(t, env={"GDK_SCALE": "2"})
     mark = settle(program)
-    xdotool(t, "windowsize", "--sync", wid, 1000, 600)
+    resize(t, program, wid, 500, 300) if t.wayland else resize(t, program, wid, 1000, 600)
     resized = wait_for(program, lambda e: e["type"] == "resized", "resized", mark)
     check_equal(resized["size"], {"width": 1000, "height": 600}, "size in device pixels")
+    if not t.x_only("the size and place on the X server"):
+        return
     box = xwindows.geometry(t.display, wid)
     check_equal((box["width"], box["height"]), (1000, 600), "size the X server reports")
     mark = settle(program)
@@ -101,6 +136,9 @@ def test_sizes_and_places_in_device_pixels_at_scale_2(t):
     moved = wait_for(program, lambda e: e["type"] == "moved", "moved", mark)
     settle(program)
     check_equal(moved["position"], outer_position(t, wid), "position in device pixels")
+
+
+test_sizes_and_places_in_device_pixels_at_scale_2.wayland_scale = 2
 
 
 def test_theme_changes_are_raised_once_each(t):
@@ -116,6 +154,7 @@ def test_theme_changes_are_raised_once_each(t):
 
 
 def test_minimised_window_is_not_visible(t):
+    t.needs_x("minimising and restoring from outside")
     t.server.add_page("/", STATE_PAGE)
     program = t.start_driver(t.server.url("/"))
     t.server.wait_for_report(60, lambda r: r.get("loaded"))

@@ -13,7 +13,7 @@ def start_offline(t, value):
         raise AssertionError("the program under test was not built (no path given)")
     # As root a plain network namespace will do; otherwise map the user too.
     unshare = ["unshare", "-n"] if os.geteuid() == 0 else ["unshare", "-rn"]
-    env = Program.build_env(t.display, t.env, {"VORN_DESKTOP_URL": value})
+    env = Program.build_env(t.session, t.env, {"VORN_DESKTOP_URL": value})
     index = len(t.programs)
     program = Program(unshare + [t.args.binary], env,
                       os.path.join(t.output, f"offline-{index}.stderr"))
