@@ -1,10 +1,21 @@
-"""The engine's web processes below a program (the engine starts them inside
-a sandbox launcher, so they are grandchildren)."""
+"""Ending helper processes, and the engine's web processes below a program
+(the engine starts them inside a sandbox launcher, so they are grandchildren)."""
 
 import os
 import signal
 import subprocess
 import time
+
+
+def stop(process, timeout=5):
+    """Ends a Popen that may still run: TERM, then KILL after `timeout`."""
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def descendants(root):

@@ -12,6 +12,8 @@ import subprocess
 import tempfile
 import time
 
+from harness.processes import stop
+
 # No panel, so that maximised windows cover the output; no animations, so
 # that a window is placed at once.
 WESTON_INI = """[core]
@@ -99,13 +101,7 @@ class WaylandSession:
         raise RuntimeError("weston did not come up (see weston.log in the test's output)")
 
     def close(self):
-        if self._weston and self._weston.poll() is None:
-            self._weston.terminate()
-            try:
-                self._weston.wait(5)
-            except subprocess.TimeoutExpired:
-                self._weston.kill()
-                self._weston.wait()
+        stop(self._weston)
         self._weston = None
         if self._log:
             self._log.close()

@@ -5,6 +5,8 @@ import shutil
 import subprocess
 import time
 
+from harness.processes import stop
+
 
 class XSession:
     """Starts Xvfb on a free display number and openbox on it.
@@ -84,13 +86,7 @@ class XSession:
 
     def close(self):
         for process in (self._wm, self._xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop(process)
         self._wm = self._xvfb = None
         for handle in self._logs:
             handle.close()
