@@ -88,7 +88,8 @@ class Program:
         return self.process.poll() is None
 
     def stderr_text(self):
-        self._stderr.flush()
+        if not self._stderr.closed:
+            self._stderr.flush()
         with open(self.stderr_path, "rb") as handle:
             return handle.read().decode("utf-8", "replace")
 

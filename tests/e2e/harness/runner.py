@@ -11,7 +11,7 @@ import tempfile
 import time
 import traceback
 
-from harness import xwindows
+from harness import processes, xwindows
 from harness.program import Program, ProgramEnvironment
 from harness.server import PageServer
 from harness.session_bus import SessionBus
@@ -49,6 +49,9 @@ class TestContext:
     t.x_only(what)   False (and a skip line) where a check needs X
     t.needs_x(what)  skips the whole test under Weston
     t.skip(reason)   ends the test as skipped
+
+    Every process a test starts must have ended once the test is closed;
+    run_tests fails a test that leaves one running.
     """
 
     def __init__(self, args, name, output, wayland_scale=1):
@@ -107,9 +110,12 @@ class TestContext:
         self._closers.append(server.close)
         return server
 
-    def session_bus(self):
-        """Starts a private session bus, stopped with the test."""
-        bus = SessionBus()
+    def session_bus(self, environment=None):
+        """Starts a private session bus, stopped with the test. The services
+        it starts (the accessibility bus among them) run on this test's
+        display with the home and runtime folder of `environment` (the
+        test's own by default), so nothing of theirs reaches another run."""
+        bus = SessionBus(Program.build_env(self.session, environment or self.env))
         self._closers.append(bus.close)
         return bus
 
@@ -169,8 +175,18 @@ def _parse_args(argv):
     return parser.parse_args(argv)
 
 
+def _leftover_failure():
+    """Fails when a process the test started outlived it (and ends it)."""
+    leftovers = processes.end_leftovers()
+    if not leftovers:
+        return None
+    listed = "\n".join(f"  {pid} {args}" for pid, args in leftovers)
+    return f"processes started by the test were still running after it (killed now):\n{listed}\n"
+
+
 def run_tests(tests, argv=None):
     args = _parse_args(sys.argv[1:] if argv is None else argv)
+    processes.adopt_orphans()
     passed = failed = skipped = 0
     for test in tests:
         name = test.__name__
@@ -181,32 +197,40 @@ def run_tests(tests, argv=None):
         os.makedirs(output, exist_ok=True)
         started = time.monotonic()
         context = None
+        details = None
+        skip = None
         try:
             # A test sets `wayland_scale` for an output of that scale under Weston.
             context = TestContext(args, name, output, getattr(test, "wayland_scale", 1))
             test(context)
         except Skipped as reason:
-            skipped += 1
-            print(f"SKIP {name}: {reason}", flush=True)
+            skip = reason
         except Exception:
-            failed += 1
             details = traceback.format_exc()
             if context:
                 context.screenshot()
                 for program in context.programs:
                     details += f"\n--- stderr of {program.argv[0]} (pid {program.pid}) ---\n"
                     details += program.stderr_text()
+        finally:
+            if context:
+                context.close()
+        leftovers = _leftover_failure()
+        if leftovers:
+            details = (details or "") + leftovers
+        if details:
+            failed += 1
             with open(os.path.join(output, "failure.txt"), "w") as handle:
                 handle.write(details)
             print(f"FAIL {name} ({time.monotonic() - started:.1f} s)\n{details}", flush=True)
+        elif skip is not None:
+            skipped += 1
+            print(f"SKIP {name}: {skip}", flush=True)
         else:
             passed += 1
             partly = ""
             if context.skipped_checks:
                 partly = f", {len(context.skipped_checks)} check(s) skipped"
             print(f"PASS {name} ({time.monotonic() - started:.1f} s{partly})", flush=True)
-        finally:
-            if context:
-                context.close()
     print(f"{passed} passed, {failed} failed, {skipped} skipped ({args.session})", flush=True)
     return sys.exit(1 if failed or not passed else 0)

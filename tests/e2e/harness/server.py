@@ -88,17 +88,21 @@ class PageServer:
         with self._lock:
             self.pages[path] = (content_type, body, dict(headers or {}))
 
-    def wait_for_report(self, timeout=30, predicate=None):
+    def wait_for_report(self, timeout=30, predicate=None, alive=None):
         """The next reported value (matching `predicate` if given), or raise
-        TimeoutError. Non-matching values are dropped."""
+        TimeoutError. Non-matching values are dropped. With `alive` (say a
+        Program's `running`), raises RuntimeError as soon as it turns false
+        instead of waiting out the timeout."""
         deadline = time.monotonic() + timeout
         while True:
             left = deadline - time.monotonic()
             if left <= 0:
                 raise TimeoutError(f"no report within {timeout} s")
             try:
-                value = self._reports.get(timeout=left)
+                value = self._reports.get(timeout=min(left, 0.5) if alive else left)
             except queue.Empty:
+                if alive and not alive():
+                    raise RuntimeError("the program ended before it reported")
                 continue
             if predicate is None or predicate(value):
                 return value

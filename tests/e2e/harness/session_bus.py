@@ -4,16 +4,23 @@ gives a login session. Programs see none unless a test passes its address."""
 import os
 import signal
 import subprocess
+import time
+
+from harness.processes import group_running
 
 
 class SessionBus:
-    def __init__(self):
+    """`env` is the environment of the bus and so of the services it starts
+    (the accessibility bus takes its runtime folder and display from it).
+    The bus leads a process group of its own, so ending it ends them too."""
+
+    def __init__(self, env=None):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile",
              f"--print-address={write_end}"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), env=env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
             self.address = pipe.readline().decode().strip()
@@ -47,11 +54,22 @@ class SessionBus:
             return None
         return result.stdout.strip().strip("(),'")
 
-    def close(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+    def _signal_group(self, sig):
+        try:
+            os.killpg(self.process.pid, sig)
+            return True
+        except ProcessLookupError:
+            return False
+
+    def close(self, sig=signal.SIGTERM):
+        """Ends the bus and every service it started (TERM, then KILL).
+        `sig=signal.SIGKILL` ends them as a crash would, with no clean-up."""
+        if not self._signal_group(sig):
+            return
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None and not group_running(self.process.pid):
+                return
+            time.sleep(0.05)
+        self._signal_group(signal.SIGKILL)
+        self.process.wait()

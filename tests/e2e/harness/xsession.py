@@ -42,6 +42,17 @@ class XSession:
     def env(self, runtime_dir=None):
         return {"DISPLAY": self.display}
 
+    def forget_session(self):
+        """Removes what a desktop session's services leave on the root window
+        (the accessibility bus's address), for a display that outlives a run."""
+        subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"],
+                       env=dict(os.environ, **self.env()), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    def pids(self):
+        """The X server's and the window manager's, which live as long as it."""
+        return tuple(p.pid for p in (self._xvfb, self._wm) if p)
+
     def _log(self, name):
         if not self.log_dir:
             return subprocess.DEVNULL

@@ -139,6 +139,12 @@ def text_property(display, wid, name):
     return re.findall(r'"([^"]*)"', out)
 
 
+def root_text_property(display, name):
+    """The strings of a text property of the root window ([] when unset)."""
+    out = _run(display, ["xprop", "-root", "-notype", name], check=False)
+    return re.findall(r'"([^"]*)"', out)
+
+
 def pointer(display):
     """The pointer's position on the screen as (x, y)."""
     out = _run(display, ["xdotool", "getmouselocation", "--shell"])
