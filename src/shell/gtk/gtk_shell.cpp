@@ -8,6 +8,7 @@
 #include <set>
 
 #include "shell/gtk/dark_preference.h"
+#include "shell/gtk/desktop/accessibility_bus.h"
 #include "shell/gtk/desktop/desktop_colour_scheme.h"
 #include "shell/gtk/desktop/gtk_session_end.h"
 #include "shell/gtk/desktop/launcher_entry.h"
@@ -43,6 +44,7 @@ class GtkPlatform : public Platform {
     // Windows take their class from the program name: the application id,
     // which is also the desktop entry's name, so docks match the two.
     g_set_prgname(settings_.identifier.c_str());
+    leaveOutUnreachableAccessibilityBus();
     if (!gtk_init_check(nullptr, nullptr)) {
       return std::unexpected(PlatformFailure{"cannot open the display"});
     }
