@@ -11,7 +11,7 @@ import json
 import os
 import sys
 
-from harness import PageServer, XSession
+from harness import PageServer, XSession, processes
 from harness.program import Program, ProgramEnvironment
 
 CALLS = 10000
@@ -121,20 +121,25 @@ def fill(page):
             .replace("BYTES", str(MESSAGE_BYTES)))
 
 
-def run(host, display):
+def run(host, x):
     """{(mode, phase): (units moved, seconds)} of one start of the host."""
     home = ProgramEnvironment()
     with PageServer() as server:
         with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "page_api", "channel.js")) as f:
             server.add_page("/channel.js", f.read(), content_type="text/javascript")
         server.add_page("/", fill(PAGE))
-        env = Program.build_env(display, home, {"VORN_BRIDGE_HOST_URL": server.url("/"),
-                                                "VORN_BRIDGE_HOST_FLOORS": "1"})
+        env = Program.build_env(x.display, home, {"VORN_BRIDGE_HOST_URL": server.url("/"),
+                                                  "VORN_BRIDGE_HOST_FLOORS": "1"})
         program = Program([host], env, os.path.join(home.root, "host.stderr"))
         try:
-            results = server.wait_for_report(600)
+            results = server.wait_for_report(600, alive=program.running)
+        except RuntimeError:
+            sys.exit(f"bridge_bench: the host ended before it reported:\n{program.stderr_text()}")
         finally:
             program.stop()
+            # Each round starts as the first did: nothing of this one runs on.
+            processes.end_round_leftovers("bridge_bench", keep=x.pids())
+            x.forget_session()
             home.cleanup()
     if isinstance(results, dict):
         sys.exit(f"page failed: {results}")
@@ -159,9 +164,10 @@ def main():
     # bare handlers, which leaves the shell's decoding, checks and dispatch as
     # the only difference.
     totals, per_round = {}, []
+    processes.adopt_orphans()
     with XSession() as x:
         for _ in range(args.rounds):
-            one = run(args.host, x.display)
+            one = run(args.host, x)
             per_round.append(one)
             for key, (moved, seconds) in one.items():
                 moved_before, seconds_before = totals.get(key, (0, 0))

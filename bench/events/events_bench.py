@@ -10,7 +10,7 @@ import argparse
 import json
 import sys
 
-from harness import PageServer, XSession
+from harness import PageServer, XSession, processes
 from harness.program import Program, ProgramEnvironment
 
 EVENTS = 5000
@@ -86,6 +86,7 @@ def main():
     args = parser.parse_args()
     page = (PAGE.replace("EVENTS", str(EVENTS)).replace("IN_FLIGHT", str(IN_FLIGHT))
             .replace("FAN_OUT", str(FAN_OUT)).replace("ROUNDS", str(FAN_OUT_ROUNDS)))
+    processes.adopt_orphans()
     with XSession() as x, PageServer() as server:
         server.add_page("/", page)
         environment = ProgramEnvironment()
@@ -94,9 +95,12 @@ def main():
                                             {"VORN_DESKTOP_URL": server.url("/")}),
                           environment.root + "/stderr.txt")
         try:
-            results = server.wait_for_report(600)
+            results = server.wait_for_report(600, alive=program.running)
+        except RuntimeError:
+            sys.exit(f"events_bench: the program ended before it reported:\n{program.stderr_text()}")
         finally:
             program.stop()
+            processes.end_round_leftovers("events_bench", keep=x.pids())
             environment.cleanup()
     if args.json:
         with open(args.json, "w") as out:

@@ -10,7 +10,7 @@ bridge call (app name) of the same run.
 import argparse
 import sys
 
-from harness import PageServer, XSession
+from harness import PageServer, XSession, processes
 from harness.program import Program, ProgramEnvironment
 
 ROUNDS = 15
@@ -62,6 +62,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     args = parser.parse_args()
+    processes.adopt_orphans()
     with XSession() as x, PageServer() as server:
         server.add_page("/", PAGE.replace("ROUNDS", str(ROUNDS)))
         environment = ProgramEnvironment()
@@ -70,9 +71,12 @@ def main():
                                             {"VORN_DESKTOP_URL": server.url("/")}),
                           environment.root + "/stderr.txt")
         try:
-            results = server.wait_for_report(600)
+            results = server.wait_for_report(600, alive=program.running)
+        except RuntimeError:
+            sys.exit(f"menu_bench: the program ended before it reported:\n{program.stderr_text()}")
         finally:
             program.stop()
+            processes.end_round_leftovers("menu_bench", keep=x.pids())
             environment.cleanup()
     labels = {
         "new": "new: menu of 1,000 items in 10 submenus",

@@ -30,6 +30,10 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "e2e"))
+from harness import processes  # noqa: E402  (the e2e harness, beside this folder)
+
 PAGE = b"""<!doctype html><meta charset="utf-8"><title>start-up</title>
 <p>start-up benchmark page</p>
 <script>
@@ -158,8 +162,9 @@ def web_process_rss_kib(pid):
     return total
 
 
-def one_run(argv, env, server, timeout):
-    """(seconds to the load event, UI-process RSS KiB, web-process RSS KiB)"""
+def one_run(argv, env, server, timeout, keep):
+    """(seconds to the load event, UI-process RSS KiB, web-process RSS KiB);
+    nothing of the run but the pids in `keep` is left running after it."""
     server.reset()
     started = time.monotonic()
     process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
@@ -177,6 +182,7 @@ def one_run(argv, env, server, timeout):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+        processes.end_round_leftovers("startup_bench", keep=keep)
 
 
 def main():
@@ -190,10 +196,12 @@ def main():
     if args.runs < 10:
         sys.exit("startup_bench: use at least 10 runs")
 
+    processes.adopt_orphans()
     xvfb = None
     display = os.environ.get("DISPLAY")
     if not display:
         xvfb, display = start_xvfb()
+    keep = (xvfb.pid,) if xvfb else ()
     server = Server()
     programs = [
         ("vorn-desktop", lambda url: [args.shell], True),
@@ -208,14 +216,14 @@ def main():
                 if takes_env_url:
                     env["VORN_DESKTOP_URL"] = server.url
                 envs.append(env)
-                one_run(make_argv(server.url), env, server, args.timeout)  # warm-up
+                one_run(make_argv(server.url), env, server, args.timeout, keep)  # warm-up
             times = [[] for _ in programs]
             ui_rss = [[] for _ in programs]
             web_rss = [[] for _ in programs]
             for _ in range(args.runs):
                 for index, (name, make_argv, _) in enumerate(programs):
                     elapsed, ui, web = one_run(make_argv(server.url), envs[index], server,
-                                               args.timeout)
+                                               args.timeout, keep)
                     times[index].append(elapsed)
                     ui_rss[index].append(ui)
                     web_rss[index].append(web)
