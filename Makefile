@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-program build-ci build-sanitize build-package build-fuzz package unit e2e sanitize package-test fuzz bench bench-startup demo screenshots clean format
+.PHONY: run test deps build build-program build-ci build-sanitize build-package build-fuzz package unit e2e sanitize package-test fuzz bench bench-startup soak demo screenshots clean format
 
 # End-to-end tests at once: they mostly wait on the program and the X server
 # (under half a core each, measured one by one), so three share two cores.
@@ -9,6 +9,9 @@ E2E_JOBS ?= 3
 
 # Seconds each fuzz target runs under `make fuzz`; `make test` gives each 3.
 FUZZ_SECONDS ?= 60
+
+# Minutes of `make soak`; growth is reported from the samples after the first 5.
+SOAK_MINUTES ?= 30
 
 deps:
 	@scripts/install-deps
@@ -94,6 +97,13 @@ bench: deps
 # Not a test: prints start-up medians of vorn-desktop and a bare WebKitGTK program.
 bench-startup: build
 	@cmake --build --preset release --target bench_startup
+
+# Not a test: one program under a busy page for SOAK_MINUTES, its memory and
+# descriptors sampled each minute, growth per hour reported (make test runs
+# two minutes of it).
+soak: build
+	@PYTHONPATH=tests/e2e python3 tests/e2e/soak/soak.py --minutes $(SOAK_MINUTES) \
+		--binary build/release/tests/e2e/testgrants/vorn-desktop-testgrants
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
