@@ -101,7 +101,9 @@ bench-startup: build
 # Not a test: one program under a busy page for SOAK_MINUTES, its memory and
 # descriptors sampled each minute, growth per hour reported (make test runs
 # two minutes of it).
-soak: build
+soak: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target vorn-desktop-testgrants
 	@PYTHONPATH=tests/e2e python3 tests/e2e/soak/soak.py --minutes $(SOAK_MINUTES) \
 		--binary build/release/tests/e2e/testgrants/vorn-desktop-testgrants
 
