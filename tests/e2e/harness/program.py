@@ -30,8 +30,15 @@ class ProgramEnvironment:
         os.chmod(self.vars["XDG_RUNTIME_DIR"], 0o700)
 
     def cleanup(self):
+        # A web process that outlives its program by a moment may still be
+        # writing its caches here.
         if self._temp:
-            self._temp.cleanup()
+            for _ in range(20):
+                try:
+                    self._temp.cleanup()
+                    break
+                except OSError:
+                    time.sleep(0.25)
             self._temp = None
 
 
