@@ -128,8 +128,8 @@ def run(host, x):
         with open(os.path.join(os.environ["VORN_BRIDGE_SCRIPTS"], "page_api", "channel.js")) as f:
             server.add_page("/channel.js", f.read(), content_type="text/javascript")
         server.add_page("/", fill(PAGE))
-        env = Program.build_env(x.display, home, {"VORN_BRIDGE_HOST_URL": server.url("/"),
-                                                  "VORN_BRIDGE_HOST_FLOORS": "1"})
+        env = Program.build_env(x, home, {"VORN_BRIDGE_HOST_URL": server.url("/"),
+                                          "VORN_BRIDGE_HOST_FLOORS": "1"})
         program = Program([host], env, os.path.join(home.root, "host.stderr"))
         try:
             results = server.wait_for_report(600, alive=program.running)

@@ -91,7 +91,7 @@ def main():
         server.add_page("/", page)
         environment = ProgramEnvironment()
         program = Program([args.binary],
-                          Program.build_env(x.display, environment,
+                          Program.build_env(x, environment,
                                             {"VORN_DESKTOP_URL": server.url("/")}),
                           environment.root + "/stderr.txt")
         try:

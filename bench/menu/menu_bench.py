@@ -67,7 +67,7 @@ def main():
         server.add_page("/", PAGE.replace("ROUNDS", str(ROUNDS)))
         environment = ProgramEnvironment()
         program = Program([args.binary],
-                          Program.build_env(x.display, environment,
+                          Program.build_env(x, environment,
                                             {"VORN_DESKTOP_URL": server.url("/")}),
                           environment.root + "/stderr.txt")
         try:

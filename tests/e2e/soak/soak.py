@@ -265,7 +265,7 @@ def main():
     try:
         with XSession() as x, PageServer() as server:
             serve(server)
-            env = Program.build_env(x.display, environment,
+            env = Program.build_env(x, environment,
                                     {"VORN_DESKTOP_URL": server.url("/")})
             program = Program([args.binary], env, os.path.join(environment.root, "stderr.txt"))
             try:
