@@ -41,15 +41,15 @@ Json pathsJson(const std::vector<std::string>& paths) {
 std::string_view dragEventName(shell::DragPhase phase) {
   switch (phase) {
     case shell::DragPhase::Enter:
-      return "kovra://drag-enter";
+      return kDragEnterEvent;
     case shell::DragPhase::Over:
-      return "kovra://drag-over";
+      return kDragOverEvent;
     case shell::DragPhase::Drop:
-      return "kovra://drag-drop";
+      return kDragDropEvent;
     case shell::DragPhase::Leave:
-      return "kovra://drag-leave";
+      return kDragLeaveEvent;
   }
-  return "kovra://drag-leave";
+  return kDragLeaveEvent;
 }
 
 Json dragPayload(const shell::DragDrop& drag) {
@@ -90,23 +90,23 @@ std::optional<Outgoing> outgoingFor(shell::Shell& shell, const shell::ShellEvent
   return std::visit(
       Overloaded{
           [](const shell::Resized& e) -> std::optional<Outgoing> {
-            return toWindowOf("kovra://resize", e.window, sizeJson(e.size));
+            return toWindowOf(kResizedEvent, e.window, sizeJson(e.size));
           },
           [](const shell::Moved& e) -> std::optional<Outgoing> {
-            return toWindowOf("kovra://move", e.window, {{"x", e.position.x}, {"y", e.position.y}});
+            return toWindowOf(kMovedEvent, e.window, {{"x", e.position.x}, {"y", e.position.y}});
           },
           [](const shell::Focused& e) -> std::optional<Outgoing> {
-            return toWindowOf("kovra://focus", e.window);
+            return toWindowOf(kFocusEvent, e.window);
           },
           [](const shell::Blurred& e) -> std::optional<Outgoing> {
-            return toWindowOf("kovra://blur", e.window);
+            return toWindowOf(kBlurEvent, e.window);
           },
           [](const shell::ScaleChanged& e) -> std::optional<Outgoing> {
-            return toWindowOf("kovra://scale-change", e.window,
+            return toWindowOf(kScaleChangedEvent, e.window,
                               {{"scaleFactor", e.scaleFactor}, {"size", sizeJson(e.size)}});
           },
           [](const shell::ThemeChanged& e) -> std::optional<Outgoing> {
-            return toWindowOf("kovra://theme-changed", e.window,
+            return toWindowOf(kThemeChangedEvent, e.window,
                               e.theme == shell::Theme::Dark ? "dark" : "light");
           },
           [&shell](const shell::DragDrop& e) -> std::optional<Outgoing> {
@@ -120,13 +120,13 @@ std::optional<Outgoing> outgoingFor(shell::Shell& shell, const shell::ShellEvent
             return toWindowOf(kCloseRequestedEvent, e.window);
           },
           [](const shell::WindowDestroyed& e) -> std::optional<Outgoing> {
-            return toWindowOf("kovra://destroyed", e.window);
+            return toWindowOf(kDestroyedEvent, e.window);
           },
           [](const shell::WindowCreated& e) -> std::optional<Outgoing> {
-            return Outgoing{"kovra://window-created", {{"label", e.window}}, toEveryone()};
+            return Outgoing{kWindowCreatedEvent, {{"label", e.window}}, toEveryone()};
           },
           [](const shell::WebViewCreated& e) -> std::optional<Outgoing> {
-            return Outgoing{"kovra://webview-created", {{"label", e.webview}}, toEveryone()};
+            return Outgoing{kWebViewCreatedEvent, {{"label", e.webview}}, toEveryone()};
           },
           // Page state of a document or web view is not an event pages see,
           // and chosen menu items reach their own channels.

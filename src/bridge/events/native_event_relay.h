@@ -1,17 +1,16 @@
 #pragma once
 // What happens to windows and web views, handed to page listeners as the
-// shell's own events ("kovra://resize", "kovra://close-requested", ...), and
-// the one decision pages take part in: a listener for close requests aimed at
-// a window keeps that window open.
+// shell's own events (native_event_names.h), and the one decision pages take
+// part in: a listener for close requests aimed at a window keeps that window
+// open.
 
 #include <string_view>
 
 #include "bridge/events/event_delivery.h"
+#include "bridge/events/native_event_names.h"
 #include "shell/shell_event.h"
 
 namespace vorn::bridge::events {
-
-inline constexpr std::string_view kCloseRequestedEvent = "kovra://close-requested";
 
 // A shell observer piece; runs on the UI thread.
 class NativeEventRelay {

@@ -1,6 +1,6 @@
 /// <amd-module name="@kovra/api/window" />
 import { LogicalPosition, LogicalSize, PhysicalPosition, PhysicalSize, type PositionRecord, type SizeRecord } from './dpi';
-import type { EventCallback, EventName, EventTarget, UnlistenFn } from './event';
+import { KovraEvent, type EventCallback, type EventName, type EventTarget, type UnlistenFn } from './event';
 import { transformImage, type Image } from './image';
 import { callByRule, callCommand } from './internal/command';
 import { positionArgument, sizeArgument, type AnyPosition, type AnySize } from './internal/forms';
@@ -207,20 +207,20 @@ export class Window {
   }
 
   onResized(handler: EventCallback<PhysicalSize>): Promise<UnlistenFn> {
-    return this.listen<SizeRecord>('kovra://resize', (event) =>
+    return this.listen<SizeRecord>(KovraEvent.WINDOW_RESIZED, (event) =>
       handler({ ...event, payload: new PhysicalSize(event.payload) }),
     );
   }
 
   onMoved(handler: EventCallback<PhysicalPosition>): Promise<UnlistenFn> {
-    return this.listen<PositionRecord>('kovra://move', (event) =>
+    return this.listen<PositionRecord>(KovraEvent.WINDOW_MOVED, (event) =>
       handler({ ...event, payload: new PhysicalPosition(event.payload) }),
     );
   }
 
   /** The window is destroyed after the handler unless it calls preventDefault. */
   onCloseRequested(handler: (event: CloseRequestedEvent) => void | Promise<void>): Promise<UnlistenFn> {
-    return this.listen<null>('kovra://close-requested', async (event) => {
+    return this.listen<null>(KovraEvent.WINDOW_CLOSE_REQUESTED, async (event) => {
       const closeEvent = new CloseRequestedEvent(event);
       await handler(closeEvent);
       if (!closeEvent.isPreventDefault()) await this.destroy();
@@ -232,13 +232,13 @@ export class Window {
   }
 
   onScaleChanged(handler: EventCallback<{ scaleFactor: number; size: PhysicalSize }>): Promise<UnlistenFn> {
-    return this.listen<{ scaleFactor: number; size: SizeRecord }>('kovra://scale-change', (event) =>
+    return this.listen<{ scaleFactor: number; size: SizeRecord }>(KovraEvent.WINDOW_SCALE_FACTOR_CHANGED, (event) =>
       handler({ ...event, payload: { scaleFactor: event.payload.scaleFactor, size: new PhysicalSize(event.payload.size) } }),
     );
   }
 
   onThemeChanged(handler: EventCallback<Theme>): Promise<UnlistenFn> {
-    return this.listen<Theme>('kovra://theme-changed', handler);
+    return this.listen<Theme>(KovraEvent.WINDOW_THEME_CHANGED, handler);
   }
 
   onDragDropEvent(handler: EventCallback<DragDropEvent>): Promise<UnlistenFn> {

@@ -6,6 +6,7 @@ import { PhysicalPosition } from '../dpi';
 import {
   emit as emitEvent,
   emitTo as emitEventTo,
+  KovraEvent,
   listen as listenEvent,
   once as onceEvent,
   type Event,
@@ -15,7 +16,9 @@ import {
   type UnlistenFn,
 } from '../event';
 
-const localEvents: ReadonlySet<string> = new Set(['kovra://created', 'kovra://error']);
+const CREATED_EVENT = 'kovra://created';
+const ERROR_EVENT = 'kovra://error';
+const localEvents: ReadonlySet<string> = new Set([CREATED_EVENT, ERROR_EVENT]);
 
 function isLocalEvent(event: string): boolean {
   return localEvents.has(event);
@@ -81,8 +84,8 @@ export class InstanceEvents {
   /** Raises "kovra://created" or "kovra://error" on the object once its creation settles. */
   announceCreation(creation: Promise<unknown>): void {
     creation.then(
-      () => this.emit('kovra://created'),
-      (failure) => this.emit('kovra://error', failure),
+      () => this.emit(CREATED_EVENT),
+      (failure) => this.emit(ERROR_EVENT, failure),
     );
   }
 }
@@ -115,18 +118,18 @@ export async function listenDragDrop(listen: Listen, handler: EventCallback<Drag
   return unlistenAll(
     await Promise.all([
       listen<DragPayload>(
-        'kovra://drag-enter',
+        KovraEvent.DRAG_ENTER,
         relay((p) => ({ type: 'enter', paths: p.paths ?? [], position: new PhysicalPosition(p.position) })),
       ),
       listen<DragPayload>(
-        'kovra://drag-over',
+        KovraEvent.DRAG_OVER,
         relay((p) => ({ type: 'over', position: new PhysicalPosition(p.position) })),
       ),
       listen<DragPayload>(
-        'kovra://drag-drop',
+        KovraEvent.DRAG_DROP,
         relay((p) => ({ type: 'drop', paths: p.paths ?? [], position: new PhysicalPosition(p.position) })),
       ),
-      listen<null>('kovra://drag-leave', (event) => handler({ ...event, payload: { type: 'leave' } })),
+      listen<null>(KovraEvent.DRAG_LEAVE, (event) => handler({ ...event, payload: { type: 'leave' } })),
     ]),
   );
 }
@@ -135,8 +138,8 @@ export async function listenDragDrop(listen: Listen, handler: EventCallback<Drag
 export async function listenFocusChanged(listen: Listen, handler: EventCallback<boolean>): Promise<UnlistenFn> {
   return unlistenAll(
     await Promise.all([
-      listen<null>('kovra://focus', (event) => handler({ ...event, payload: true })),
-      listen<null>('kovra://blur', (event) => handler({ ...event, payload: false })),
+      listen<null>(KovraEvent.WINDOW_FOCUS, (event) => handler({ ...event, payload: true })),
+      listen<null>(KovraEvent.WINDOW_BLUR, (event) => handler({ ...event, payload: false })),
     ]),
   );
 }

@@ -1,6 +1,8 @@
 // Every function and method of the page API that calls the shell: the exact
 // command and arguments it sends, and what it makes of the answer.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { test } from 'node:test';
 import { installPage, shell } from './fake_internals.mjs';
 import { api } from '../index.ts';
@@ -214,6 +216,10 @@ const rows = [
   ['Window.listen', () => w.listen('a', () => {}), [['plugin:event|listen', { event: 'a', target: { kind: 'Window', label: 'w1' }, handler: '<callback>' }]], (v) => typeof v === 'function'],
   ['Webview.listen', () => wv.listen('a', () => {}), [['plugin:event|listen', { event: 'a', target: { kind: 'Webview', label: 'v1' }, handler: '<callback>' }]], (v) => typeof v === 'function'],
   ['WebviewWindow.once', () => ww.once('a', () => {}), [['plugin:event|listen', { event: 'a', target: { kind: 'WebviewWindow', label: 'ww1' }, handler: '<callback>' }]], (v) => typeof v === 'function'],
+  ['event.listen unlistened', async () => {
+    shell.nextListenerId = 9;
+    return (await event.listen('a', () => {}))();
+  }, [['plugin:event|listen', { event: 'a', target: { kind: 'Any' }, handler: '<callback>' }], ['plugin:event|unlisten', { event: 'a', eventId: 9 }, null]], isUndefined],
   ['Window.emit', () => w.emit('a', 2), [['plugin:event|emit', { event: 'a', payload: 2 }, null]], isUndefined],
   ['Window.emitTo', () => w.emitTo('x', 'a', 2), [['plugin:event|emit_to', { target: { kind: 'AnyLabel', label: 'x' }, event: 'a', payload: 2 }, null]], isUndefined],
 
@@ -326,6 +332,9 @@ function placeholders(args) {
   });
 }
 
+// Every command the page API sent in the rows above.
+const sent = new Set();
+
 for (const [name, call, expected, check] of rows) {
   test(name, async () => {
     shell.reset();
@@ -334,6 +343,7 @@ for (const [name, call, expected, check] of rows) {
     const result = await call();
     // Constructors answer at once; their create call is already on its way.
     await new Promise((resolve) => setTimeout(resolve, 5));
+    for (const { cmd } of shell.calls) sent.add(cmd);
     assert.deepEqual(
       shell.calls.map(({ cmd, args }) => [cmd, placeholders(args)]),
       expected.map(([cmd, args]) => [cmd, args]),
@@ -368,4 +378,44 @@ test('the exports of every module are the listed ones', () => {
       'PhysicalSize', 'ProgressBarStatus', 'UserAttentionType', 'Window', 'availableMonitors',
       'currentMonitor', 'cursorPosition', 'getAllWindows', 'getCurrentWindow', 'monitorFromPoint', 'primaryMonitor'],
   });
+});
+
+// Command names are written in the modules' tables, in the permission tables
+// (src/config/core_permissions.cpp, which a unit test holds to the modules)
+// and in the page API. This reads the permission tables and holds the page
+// API to them: every command it sends is one of them, and the ones it never
+// sends are listed.
+function permissionTableCommands() {
+  const source = resolve(process.env.VORN_BRIDGE_SCRIPTS, '../../config/core_permissions.cpp');
+  const text = readFileSync(source, 'utf8');
+  const start = text.indexOf('static const std::vector<ModuleCommands> table = {');
+  const end = text.indexOf('return table;', start);
+  assert.ok(start >= 0 && end > start, `no module table in ${source}`);
+  const commands = new Set();
+  for (const entry of text.slice(start, end).split('{"core:').slice(1)) {
+    const module = entry.slice(0, entry.indexOf('"'));
+    for (const [, command] of entry.slice(module.length + 1).matchAll(/"([a-z_]+)"/g)) {
+      commands.add(`plugin:${module}|${command}`);
+    }
+  }
+  return commands;
+}
+
+test('the page API sends the commands of the permission tables', () => {
+  const granted = permissionTableCommands();
+  const modules = new Set([...granted].map((command) => command.slice(0, command.indexOf('|'))));
+  assert.ok(granted.size > 100 && modules.size > 5, `read ${granted.size} commands of ${modules.size} modules`);
+  const moduleOf = (command) => command.slice(0, command.indexOf('|'));
+  // Made-up plugins of the rows that call core.invoke and the permission helpers.
+  assert.deepEqual([...new Set([...sent].filter((command) => !modules.has(moduleOf(command))).map(moduleOf))].sort(),
+    ['plugin:cam', 'plugin:x']);
+  assert.deepEqual([...sent].filter((command) => modules.has(moduleOf(command)) && !granted.has(command)), [],
+    'sent but in no permission table');
+  // The drag regions' page script sends the first; the shell answers neither
+  // of the other two, and the page API's tray has no such method.
+  assert.deepEqual([...granted].filter((command) => !sent.has(command)).sort(), [
+    'plugin:tray|set_icon_with_as_template',
+    'plugin:webview|internal_toggle_devtools',
+    'plugin:window|internal_toggle_maximize',
+  ], 'in a permission table, never sent');
 });
