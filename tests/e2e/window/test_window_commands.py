@@ -213,8 +213,9 @@ def test_states_read_back(t):
     if t.x_only("openbox's frame extents without decorations"):
         wait_x(lambda: xwindows.frame_extents(t.display, wid)[2] == 0, "no title bar")
     else:
-        inner = page.call(window_cmd("inner_size"))
-        page.until(window_cmd("outer_size"), None, lambda v: v == inner,
+        # GTK keeps the surface's size: the content area takes the title bar's room.
+        page.until(window_cmd("outer_size"), None,
+                   lambda v: v == page.call(window_cmd("inner_size")),
                    "undecorated: the frame is the content area")
         check_equal(page.call(window_cmd("inner_position")), {"x": 0, "y": 0}, "inner position")
     page.call(window_cmd("set_decorations"), {"value": True})

@@ -66,8 +66,11 @@ void GtkShellWindow::applySizeConstraints() {
 void GtkShellWindow::onAllocatedForLimits(GtkWidget*, GdkRectangle*) {
   // Decorations change with the window's state (no shadow when maximised,
   // no title bar in full screen): the hints follow.
+  const Controls& c = controls();
+  const SizeConstraints& limits = c.constraints;
+  if (!limits.minWidth && !limits.minHeight && !limits.maxWidth && !limits.maxHeight) return;
   const GtkRequisition now = decorationSize(gtkWindow());
-  const GtkRequisition& hinted = controls().hintedDecorations;
+  const GtkRequisition& hinted = c.hintedDecorations;
   if (now.width != hinted.width || now.height != hinted.height) applySizeConstraints();
 }
 

@@ -49,8 +49,10 @@ WindowGeometry windowGeometry(GtkWindow* window) {
   }
   const GdkRectangle content = contentArea(window, native);
   GdkRectangle frame = content;
-  // GTK's own title bar is an internal child: only forall reaches it.
-  gtk_container_forall(GTK_CONTAINER(window), addTitleBar, &frame);
+  // GTK's own title bar is an internal child: only forall reaches it. It may
+  // stay mapped a moment after decorations are switched off.
+  if (gtk_window_get_decorated(window))
+    gtk_container_forall(GTK_CONTAINER(window), addTitleBar, &frame);
 
   if (!knowsGlobalPositions(widget)) {
     // The frame's corner is the only origin there is.
