@@ -9,6 +9,7 @@
 
 #include "shell/gtk/dark_preference.h"
 #include "shell/gtk/desktop/accessibility_bus.h"
+#include "shell/gtk/desktop/application_accessible.h"
 #include "shell/gtk/desktop/desktop_colour_scheme.h"
 #include "shell/gtk/desktop/gtk_session_end.h"
 #include "shell/gtk/desktop/launcher_entry.h"
@@ -57,6 +58,7 @@ class GtkPlatform : public Platform {
     downloads_ = std::make_unique<Downloads>(context_.get());
     gdk_set_program_class(settings_.identifier.c_str());
     g_set_application_name(settings_.appName.c_str());
+    nameApplicationAccessible();
     LauncherEntry::instance().applicationId = settings_.identifier;
     quitOnSessionEndSignals([this] {
       if (shell_) shell_->quit();
