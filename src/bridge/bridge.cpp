@@ -7,11 +7,10 @@
 #include "bridge/transport/channel_streams/channel_fetch_module.h"
 #include "bridge/transport/fallback_transport.h"
 #include "bridge/transport/primary_transport.h"
+#include "shell/app_content.h"
 
 namespace vorn::bridge {
 namespace {
-
-constexpr std::string_view kAppScheme = "kovra";
 
 std::string_view patternName(config::SecurityPattern pattern) {
   switch (pattern) {
@@ -61,7 +60,7 @@ void Bridge::prepareWebView(shell::WebViewSpec& spec, std::string_view windowLab
       .zoomHotkeys = zoomHotkeys,
   });
   spec.schemes.emplace_back(
-      std::string(kAppScheme),
+      std::string(shell::kAppContentScheme),
       makeAppContentHandler(setup_.shell, setup_.assets, windowOriginOf(spec.url)));
   spec.schemes.emplace_back(std::string(kIpcScheme), makePrimaryHandler(setup_.shell, processor_));
   spec.ipcHandler = makeFallbackHandler(setup_.shell, pageScripts_, spec.label, processor_);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "bridge/dispatch/dispatch.h"
+#include "shell/app_content.h"
 #include "support/url/url.h"
 
 namespace vorn::bridge {
@@ -22,15 +23,13 @@ struct Caller {
 
 namespace {
 
-constexpr std::string_view kAppContentScheme = "kovra";
-constexpr std::string_view kAppContentHost = "localhost";
-
 // "kovra://localhost" on any port. The scheme is not a special one, so its
 // host parses as opaque; an address host never counts.
 bool isAppContentOrigin(const url::Url& page) {
   const url::UrlRecord& record = page.record();
   bool named = record.hostKind == url::HostKind::Domain || record.hostKind == url::HostKind::Opaque;
-  return record.scheme == kAppContentScheme && named && record.host == kAppContentHost;
+  return record.scheme == shell::kAppContentScheme && named &&
+         record.host == shell::kAppContentHost;
 }
 
 bool originMatches(const config::CommandGrant& grant, const Caller& caller) {

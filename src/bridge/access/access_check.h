@@ -13,6 +13,7 @@
 
 #include "bridge/page/bootstrap.h"
 #include "config/capability_set.h"
+#include "shell/app_content.h"
 
 namespace vorn::bridge {
 
@@ -27,7 +28,7 @@ inline constexpr std::string_view kChannelFetchKey = kChannelFetchCommand;
 struct LocalContent {
   // Pages with this scheme, host and port are local: the frontend base URL
   // when the frontend is served from outside, else the app content origin.
-  std::string baseUrl = "kovra://localhost";
+  std::string baseUrl = std::string(shell::kAppContentOrigin);
   // Further content schemes registered with the shell; none in this program.
   std::vector<std::string> contentSchemes;
 };

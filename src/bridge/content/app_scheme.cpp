@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "shell/app_content.h"
 #include "support/content_type.h"
 #include "support/url/percent_encode.h"
 
@@ -11,7 +12,6 @@ namespace vorn::bridge {
 
 namespace {
 
-constexpr std::string_view kSchemePrefix = "kovra://localhost";
 constexpr std::string_view kAllowOrigin = "Access-Control-Allow-Origin";
 constexpr std::string_view kContentType = "Content-Type";
 
@@ -45,7 +45,8 @@ std::optional<Served> lookUp(const config::PackagedAssets& assets, const std::st
 
 std::string requestPathOf(std::string_view uri) {
   uri = uri.substr(0, uri.find_first_of("?#"));
-  std::string_view rest = uri.starts_with(kSchemePrefix) ? uri.substr(kSchemePrefix.size()) : "";
+  std::string_view rest =
+      uri.starts_with(shell::kAppContentOrigin) ? uri.substr(shell::kAppContentOrigin.size()) : "";
   if (rest.ends_with('/')) rest.remove_suffix(1);
   std::string path = url::percentDecodeLossy(rest);
   if (path.empty()) return "index.html";

@@ -3,12 +3,13 @@
 #include <array>
 #include <utility>
 
+#include "shell/app_content.h"
 #include "support/url/percent_encode.h"
 
 namespace vorn::shell {
 namespace {
 
-constexpr std::string_view kBase = "kovra://localhost/shell/";
+constexpr std::string_view kFolder = "/shell/";
 constexpr std::string_view kUnreachablePage = "unreachable.html";
 constexpr std::string_view kCrashPage = "crashed.html";
 
@@ -20,6 +21,10 @@ constexpr std::array<std::pair<LoadFailure, std::string_view>, 6> kReasons{{
     {LoadFailure::Tls, "The server's secure connection could not be verified."},
     {LoadFailure::ConnectionFailed, "The connection to the server failed."},
 }};
+
+std::string base() {
+  return std::string(kAppContentOrigin) + std::string(kFolder);
+}
 
 std::string queryValue(std::string_view text) {
   return url::percentEncode(text, url::EncodeSet::Component);
@@ -39,17 +44,19 @@ std::string_view plainReason(LoadFailure failure) {
 }
 
 std::string unreachablePageUrl(std::string_view address, LoadFailure failure) {
-  return std::string(kBase) + std::string(kUnreachablePage) + "?address=" + queryValue(address) +
+  return base() + std::string(kUnreachablePage) + "?address=" + queryValue(address) +
          "&reason=" + queryValue(plainReason(failure));
 }
 
 std::string crashPageUrl(std::string_view address) {
-  return std::string(kBase) + std::string(kCrashPage) + "?address=" + queryValue(address);
+  return base() + std::string(kCrashPage) + "?address=" + queryValue(address);
 }
 
 bool isBuiltInPage(std::string_view url) {
-  if (!startsWith(url, kBase)) return false;
-  std::string_view page = url.substr(kBase.size());
+  if (!startsWith(url, kAppContentOrigin)) return false;
+  url.remove_prefix(kAppContentOrigin.size());
+  if (!startsWith(url, kFolder)) return false;
+  std::string_view page = url.substr(kFolder.size());
   page = page.substr(0, page.find_first_of("?#"));
   return page == kUnreachablePage || page == kCrashPage;
 }

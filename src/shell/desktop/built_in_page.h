@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "shell/app_content.h"
+
 namespace vorn::shell {
 
-inline constexpr std::string_view kBuiltInPageScheme = "kovra";
+inline constexpr std::string_view kBuiltInPageScheme = kAppContentScheme;
 
 // Why a main frame could not be loaded, as far as the network goes.
 enum class LoadFailure {

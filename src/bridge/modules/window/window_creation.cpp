@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include "bridge/dispatch/forms/members.h"
+#include "shell/app_content.h"
 #include "support/url/url.h"
 
 namespace vorn::bridge {
@@ -56,8 +57,10 @@ bool isValidLabel(std::string_view label) {
   return true;
 }
 
+// A record without an address opens the app's own content, which is also the
+// base of relative addresses.
 std::expected<std::string, std::string> resolvePageUrl(const std::optional<std::string>& url) {
-  auto base = url::Url::parse(kAppContentBase);
+  auto base = url::Url::parse(std::string(shell::kAppContentOrigin) + "/");
   if (!base) return std::unexpected("invalid app content address: " + base.error().reason);
   if (!url) return base->href();
   auto parsed = url::Url::parse(*url, &*base);

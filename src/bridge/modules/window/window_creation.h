@@ -18,10 +18,6 @@ inline constexpr std::string_view kLabelRuleText =
 // Unicode letters and digits, '-', '/', ':' and '_'; at least one character.
 bool isValidLabel(std::string_view label);
 
-// Where a new web view goes when the record names no address, and the base of
-// relative addresses: the app's own content.
-inline constexpr std::string_view kAppContentBase = "kovra://localhost/";
-
 // Absolute addresses stay as they are; relative ones are app content.
 std::expected<std::string, std::string> resolvePageUrl(const std::optional<std::string>& url);
 
