@@ -62,6 +62,8 @@ void Bridge::prepareWebView(shell::WebViewSpec& spec, std::string_view windowLab
   spec.schemes.emplace_back(
       std::string(shell::kAppContentScheme),
       makeAppContentHandler(setup_.shell, setup_.assets, windowOriginOf(spec.url)));
+  // The shell's own pages are packaged with the app content.
+  spec.builtInPages = true;
   spec.schemes.emplace_back(std::string(kIpcScheme), makePrimaryHandler(setup_.shell, processor_));
   spec.ipcHandler = makeFallbackHandler(setup_.shell, pageScripts_, spec.label, processor_);
 }

@@ -4,6 +4,7 @@
 // loop and reports what the user and the engine did. Every rule (labels,
 // closing, the last window, hiding all, the workers) is the core's.
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -28,8 +29,9 @@ class WindowEvents {
   virtual void windowDestroyed(Window& window) = 0;
   // One web view went while its window stays.
   virtual void webViewClosed(const std::string& label) = 0;
-  // Anything else the platform saw (resize, focus, ...).
-  virtual void raise(ShellEvent event) = 0;
+  // Anything else the platform saw (resize, focus, a page that failed to
+  // load, ...). Observers may answer the event before this returns.
+  virtual void raise(const ShellEvent& event) = 0;
 };
 
 // The core, as the application as a whole is seen by the desktop. UI thread.
@@ -39,6 +41,15 @@ class AppEvents {
   // The program was started again while it runs (or the desktop asked it
   // back): the user wants to see it.
   virtual void reopened() = 0;
+  // The desktop reports a network connection (again).
+  virtual void networkAvailable() = 0;
+};
+
+// A task the platform runs once, later, on the UI thread. Dropping the
+// handle before then cancels it.
+class Timer {
+ public:
+  virtual ~Timer() = default;
 };
 
 // Whether this process is the program's one running instance.
@@ -54,15 +65,19 @@ class Platform {
   // Any thread. The task runs later on the UI thread, never inside this call.
   virtual void postToUi(std::function<void()> task) = 0;
 
-  // Opens the display and prepares the engine, before the loop runs.
-  virtual std::expected<void, ShellError> setUp() = 0;
+  // Opens the display and prepares the engine, before the loop runs. `app`
+  // hears from then on what the desktop says about the whole application.
+  virtual std::expected<void, ShellError> setUp(AppEvents& app) = 0;
   // After setUp(), before the loop: registers this process as the running
-  // instance, or hands over to the one that is. `app` hears later starts.
-  virtual InstanceClaim claimInstance(AppEvents& app) = 0;
+  // instance, or hands over to the one that is.
+  virtual InstanceClaim claimInstance() = 0;
   // Runs the event loop on the calling thread until quitLoop(); `onReady`
   // runs once inside it.
   virtual void runLoop(std::function<void()> onReady) = 0;
   virtual void quitLoop() = 0;
+  // UI thread. Runs `task` on the UI thread once `delay` has passed.
+  virtual std::unique_ptr<Timer> startTimer(std::chrono::milliseconds delay,
+                                            std::function<void()> task) = 0;
 
   // UI thread, after setUp(). A native window as `spec` asks, holding the
   // web view `first` when given, shown as `spec` asks and loading. The

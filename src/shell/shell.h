@@ -40,6 +40,9 @@ struct WebViewSpec {
   std::vector<InitScript> initScripts;  // in injection order
   std::vector<std::pair<std::string, SchemeHandler>> schemes;  // scheme name -> handler
   ScriptMessageHandler ipcHandler;                             // empty: none registered
+  // Whether one of `schemes` serves the shell's own pages (desktop/built_in_page.h),
+  // which then stand in for pages that cannot be shown.
+  bool builtInPages = false;
   // Placement inside a shared window; absent: the web view fills its window.
   std::optional<LogicalPosition> position;
   std::optional<LogicalSize> size;
@@ -64,6 +67,8 @@ class WebView : public WebViewOps {
   // The label of the window that hosts the web view now.
   virtual std::string windowLabel() const = 0;
   virtual std::string url() const = 0;
+  // Loads `url` into the main frame in place of the page shown.
+  virtual void load(const std::string& url) = 0;
   // Runs a script in the main frame; failures are ignored.
   virtual void evaluateScript(const std::string& script) = 0;
 };

@@ -30,7 +30,9 @@ void toggleFullscreen(Window& window) {
 }  // namespace
 
 ShellCore::ShellCore(std::unique_ptr<Platform> platform)
-    : platform_(std::move(platform)), workers_(std::make_unique<WorkerPool>(kWorkerThreads)) {
+    : platform_(std::move(platform)),
+      workers_(std::make_unique<WorkerPool>(kWorkerThreads)),
+      recovery_(*this, *platform_) {
   claimUiThread();
 }
 
@@ -75,6 +77,7 @@ std::expected<Window*, ShellError> ShellCore::addWindow(WindowSpec spec,
     if (auto free = labelFree(LabelKind::WebView, first->label); !free) {
       return std::unexpected(free.error());
     }
+    recovery_.follow(first->label, first->url, first->builtInPages);
   }
   auto created = platform_->createWindow(spec, std::move(first), *this);
   if (!created) return std::unexpected(std::move(created.error()));
@@ -100,6 +103,7 @@ std::expected<WebView*, ShellError> ShellCore::createWebView(Window& host, WebVi
   if (auto free = labelFree(LabelKind::WebView, spec.label); !free) {
     return std::unexpected(free.error());
   }
+  recovery_.follow(spec.label, spec.url, spec.builtInPages);
   auto created = platform_->createWebView(host, std::move(spec));
   if (created) notify(WebViewCreated{(*created)->label()});
   return created;
@@ -273,6 +277,11 @@ void ShellCore::reopened() {
   first.perform(WindowAction::Focus);
 }
 
+void ShellCore::networkAvailable() {
+  assertUiThread();
+  recovery_.networkAvailable();
+}
+
 void ShellCore::setAppTheme(std::optional<Theme> theme) {
   assertUiThread();
   platform_->setAppTheme(theme);
@@ -290,9 +299,11 @@ std::expected<void, ShellError> ShellCore::removeDataStore(const DataStoreId& id
 
 std::expected<int, ShellError> ShellCore::run(std::function<void()> onReady) {
   assertUiThread();
-  if (auto ready = platform_->setUp(); !ready) return std::unexpected(std::move(ready.error()));
+  if (auto ready = platform_->setUp(*this); !ready) {
+    return std::unexpected(std::move(ready.error()));
+  }
   // A second start only brings the running instance forward.
-  if (platform_->claimInstance(*this) == InstanceClaim::HandedToOther) return 0;
+  if (platform_->claimInstance() == InstanceClaim::HandedToOther) return 0;
   running_ = true;
   platform_->runLoop(std::move(onReady));
   running_ = false;
@@ -325,11 +336,12 @@ void ShellCore::webViewClosed(const std::string& label) {
   notify(WebViewDestroyed{label});
 }
 
-void ShellCore::raise(ShellEvent event) {
+void ShellCore::raise(const ShellEvent& event) {
   notify(event);
 }
 
 void ShellCore::notify(const ShellEvent& event) {
+  recovery_.observe(event);
   if (observer_) observer_(event);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The platform-neutral shell: the registry of windows and web views, the
 // rules of their life (unique labels, close requests, the last window, hiding
-// all), the worker pool and the one observer of shell events, over a
-// Platform that renders and wires.
+// all), the recovery of lost pages, the worker pool and the one observer of
+// shell events, over a Platform that renders and wires.
 
 #include <atomic>
 #include <map>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/desktop/page_recovery.h"
 #include "shell/platform.h"
 #include "shell/shell.h"
 #include "shell/worker_pool.h"
@@ -61,12 +62,13 @@ class ShellCore : public Shell, private WindowEvents, private MenuEvents, privat
   void closeRequested(Window& window) override;
   void windowDestroyed(Window& window) override;
   void webViewClosed(const std::string& label) override;
-  void raise(ShellEvent event) override;
+  void raise(const ShellEvent& event) override;
   void notify(const ShellEvent& event);
   // MenuEvents: standard items chosen in a window's menu bar.
   void standardAction(Window& window, menu::PredefinedAction action) override;
-  // AppEvents: the program was started again.
+  // AppEvents: the program was started again; the network is back.
   void reopened() override;
+  void networkAvailable() override;
   void itemActivated(Window& window, const menu::MenuItemPtr& item) override;
   // Shows the window's own menu, or else the application menu.
   void showMenuOf(Window& window);
@@ -78,6 +80,7 @@ class ShellCore : public Shell, private WindowEvents, private MenuEvents, privat
 
   std::unique_ptr<Platform> platform_;  // first in, last out: windows are its
   std::unique_ptr<WorkerPool> workers_;
+  PageRecovery recovery_;
   std::atomic<bool> running_{false};
   bool exited_ = false;
   ShellObserver observer_;

@@ -91,11 +91,45 @@ struct WebViewCreated {
 // what the page before it held is gone.
 struct DocumentCommitted {
   std::string webview;
+  std::string url{};  // of the new document
 };
 
-// The engine's process behind a web view ended on its own.
+// Why a main frame could not be loaded, as far as the network goes.
+enum class LoadFailure {
+  NameNotResolved,
+  ConnectionRefused,
+  TimedOut,
+  NetworkUnreachable,
+  Tls,
+  ConnectionFailed,
+};
+
+// A web view's main frame could not load `url` for a network reason;
+// `detail` is the platform's own account of it. Unless an observer calls
+// answer(), the engine goes on to show its own error page.
+class LoadFailed {
+ public:
+  LoadFailed(std::string webview, std::string url, LoadFailure failure, std::string detail)
+      : webview(std::move(webview)),
+        url(std::move(url)),
+        failure(failure),
+        detail(std::move(detail)) {}
+  std::string webview;
+  std::string url;
+  LoadFailure failure;
+  std::string detail;
+  // The shell answers the failure with a page of its own.
+  void answer() const { answered_ = true; }
+  bool answered() const { return answered_; }
+
+ private:
+  mutable bool answered_ = false;
+};
+
+// The engine's process behind a web view ended.
 struct WebProcessGone {
   std::string webview;
+  bool requested = false;  // the program asked for it; otherwise it crashed or was killed
 };
 
 // The user chose an item of a menu shown in `window` (not a standard item:
@@ -110,8 +144,8 @@ struct Exiting {};
 
 using ShellEvent =
     std::variant<Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged, DragDrop,
-                 CloseRequested, WindowCreated, WebViewCreated, DocumentCommitted, WindowDestroyed,
-                 WebViewDestroyed, WebProcessGone, MenuItemActivated, Exiting>;
+                 CloseRequested, WindowCreated, WebViewCreated, DocumentCommitted, LoadFailed,
+                 WindowDestroyed, WebViewDestroyed, WebProcessGone, MenuItemActivated, Exiting>;
 
 using ShellObserver = std::function<void(const ShellEvent&)>;
 

@@ -5,6 +5,7 @@
 // recorded.
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@ class FakeWebView : public shell::WebView {
   const std::string& label() const override { return spec_.label; }
   std::string windowLabel() const override { return windowLabel_; }
   std::string url() const override { return spec_.url; }
+  void load(const std::string& url) override { loads.push_back(url); }
   void evaluateScript(const std::string& script) override {
     std::lock_guard lock(mutex_);
     scripts_.push_back(script);
@@ -66,6 +68,7 @@ class FakeWebView : public shell::WebView {
   double zoom = 1;
   std::optional<shell::Color> background;
   std::vector<std::string> actions;
+  std::vector<std::string> loads;  // every address load() was given, in order
   std::function<void(FakeWebView&)> onClose;
 
  private:
@@ -94,6 +97,8 @@ class FakeWindow : public shell::Window {
   void requestClose() override {
     if (!destroyed_) events_.closeRequested(*this);
   }
+  // Where the platform reports what happens to the window and its web views.
+  shell::WindowEvents& events() { return events_; }
   const shell::WindowSpec& spec() const { return spec_; }
   FakeWebView& addWebView(shell::WebViewSpec spec) {
     const bool placed = spec.position || spec.size || !views_.empty();
@@ -230,22 +235,66 @@ class FakeWindow : public shell::Window {
 
 class FakeShell;
 
+// Timers that run only when a test says so.
+class FakeTimers {
+ public:
+  std::unique_ptr<shell::Timer> start(std::chrono::milliseconds delay, std::function<void()> task) {
+    auto handle = std::make_unique<Handle>();
+    pending_.push_back({delay, std::move(task), handle->live});
+    return handle;
+  }
+  // The delays of the timers not yet run nor cancelled, oldest first.
+  std::vector<std::chrono::milliseconds> pending() {
+    std::erase_if(pending_, [](const Pending& p) { return !*p.live; });
+    std::vector<std::chrono::milliseconds> out;
+    for (const auto& p : pending_) out.push_back(p.delay);
+    return out;
+  }
+  // Runs the oldest pending timer; false when there is none.
+  bool fireNext() {
+    pending();
+    if (pending_.empty()) return false;
+    auto task = std::move(pending_.front().task);
+    *pending_.front().live = false;
+    pending_.erase(pending_.begin());
+    task();
+    return true;
+  }
+
+ private:
+  struct Handle : shell::Timer {
+    ~Handle() override { *live = false; }
+    std::shared_ptr<bool> live = std::make_shared<bool>(true);
+  };
+  struct Pending {
+    std::chrono::milliseconds delay;
+    std::function<void()> task;
+    std::shared_ptr<bool> live;
+  };
+  std::vector<Pending> pending_;
+};
+
 // Windows and web views as records; the loop is the fake shell's queue.
 class FakePlatform : public shell::Platform {
  public:
   explicit FakePlatform(FakeShell& shell) : shell_(shell) {}
 
   void postToUi(std::function<void()> task) override;
-  std::expected<void, shell::ShellError> setUp() override { return {}; }
-  // What the platform answers; the core's later starts are heard through `app`.
+  // What the platform answers; the core hears the desktop through `app`.
   shell::InstanceClaim claim = shell::InstanceClaim::Claimed;
   shell::AppEvents* app = nullptr;
-  shell::InstanceClaim claimInstance(shell::AppEvents& events) override {
+  std::expected<void, shell::ShellError> setUp(shell::AppEvents& events) override {
     app = &events;
-    return claim;
+    return {};
   }
+  shell::InstanceClaim claimInstance() override { return claim; }
   void runLoop(std::function<void()> onReady) override;
   void quitLoop() override;
+  FakeTimers timers;
+  std::unique_ptr<shell::Timer> startTimer(std::chrono::milliseconds delay,
+                                           std::function<void()> task) override {
+    return timers.start(delay, std::move(task));
+  }
   std::expected<std::unique_ptr<shell::Window>, shell::ShellError> createWindow(
       const shell::WindowSpec& spec, std::optional<shell::WebViewSpec> first,
       shell::WindowEvents& events) override {

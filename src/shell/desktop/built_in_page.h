@@ -7,21 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app_content.h"
+#include "shell/shell_event.h"
 
 namespace vorn::shell {
-
-inline constexpr std::string_view kBuiltInPageScheme = kAppContentScheme;
-
-// Why a main frame could not be loaded, as far as the network goes.
-enum class LoadFailure {
-  NameNotResolved,
-  ConnectionRefused,
-  TimedOut,
-  NetworkUnreachable,
-  Tls,
-  ConnectionFailed,
-};
 
 // The reason in plain words, as the page shows it.
 std::string_view plainReason(LoadFailure failure);

@@ -13,6 +13,7 @@
 #include "shell/gtk/desktop/desktop_colour_scheme.h"
 #include "shell/gtk/desktop/gtk_session_end.h"
 #include "shell/gtk/desktop/launcher_entry.h"
+#include "shell/gtk/desktop/network_watch.h"
 #include "shell/gtk/desktop/single_instance.h"
 #include "shell/gtk/downloads/gtk_downloads.h"
 #include "shell/gtk/glib_ptr.h"
@@ -41,7 +42,8 @@ class GtkPlatform : public Platform {
 
   void postToUi(std::function<void()> task) override { postToMainContext(std::move(task)); }
 
-  std::expected<void, ShellError> setUp() override {
+  std::expected<void, ShellError> setUp(AppEvents& app) override {
+    app_ = &app;
     // Windows take their class from the program name: the application id,
     // which is also the desktop entry's name, so docks match the two.
     g_set_prgname(settings_.identifier.c_str());
@@ -63,11 +65,12 @@ class GtkPlatform : public Platform {
     quitOnSessionEndSignals([this] {
       if (shell_) shell_->quit();
     });
+    network_ = std::make_unique<NetworkWatch>([&app] { app.networkAvailable(); });
     return {};
   }
 
-  InstanceClaim claimInstance(AppEvents& app) override {
-    return instance_.claim([&app] { app.reopened(); });
+  InstanceClaim claimInstance() override {
+    return instance_.claim([this] { app_->reopened(); });
   }
 
   void runLoop(std::function<void()> onReady) override {
@@ -76,6 +79,11 @@ class GtkPlatform : public Platform {
   }
 
   void quitLoop() override { gtk_main_quit(); }
+
+  std::unique_ptr<Timer> startTimer(std::chrono::milliseconds delay,
+                                    std::function<void()> task) override {
+    return startMainContextTimer(delay, std::move(task));
+  }
 
   // The shell over this platform, which the session's end quits.
   void setShell(Shell* shell) { shell_ = shell; }
@@ -162,6 +170,8 @@ class GtkPlatform : public Platform {
   std::unique_ptr<Downloads> downloads_;  // goes before the context
   std::unique_ptr<DesktopColourScheme> colourScheme_;
   Shell* shell_ = nullptr;
+  AppEvents* app_ = nullptr;
+  std::unique_ptr<NetworkWatch> network_;
   std::set<std::string> registeredSchemes_;
   GtkMenuHost menus_;
   SingleInstance instance_;

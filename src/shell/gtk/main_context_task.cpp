@@ -18,6 +18,32 @@ void release(gpointer data) {
   delete static_cast<std::function<void()>*>(data);
 }
 
+class MainContextTimer final : public Timer {
+ public:
+  MainContextTimer(std::chrono::milliseconds delay, std::function<void()> task)
+      : task_(std::move(task)) {
+    source_ = g_timeout_add(static_cast<guint>(delay.count()), onTimeout, this);
+  }
+  ~MainContextTimer() override {
+    if (source_ != 0) g_source_remove(source_);
+  }
+  MainContextTimer(const MainContextTimer&) = delete;
+  MainContextTimer& operator=(const MainContextTimer&) = delete;
+
+ private:
+  // The task may drop this handle: nothing of it is touched after the call.
+  static gboolean onTimeout(gpointer data) {
+    auto* self = static_cast<MainContextTimer*>(data);
+    self->source_ = 0;
+    auto task = std::move(self->task_);
+    task();
+    return G_SOURCE_REMOVE;
+  }
+
+  std::function<void()> task_;
+  guint source_ = 0;
+};
+
 }  // namespace
 
 void postToMainContext(std::function<void()> task) {
@@ -37,6 +63,11 @@ void runOnMainContext(std::function<void()> task) {
   } else {
     postToMainContext(std::move(task));
   }
+}
+
+std::unique_ptr<Timer> startMainContextTimer(std::chrono::milliseconds delay,
+                                             std::function<void()> task) {
+  return std::make_unique<MainContextTimer>(delay, std::move(task));
 }
 
 }  // namespace vorn::shell::gtk

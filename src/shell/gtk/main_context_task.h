@@ -1,7 +1,11 @@
 #pragma once
 // Hand-off of work to the GTK main loop.
 
+#include <chrono>
 #include <functional>
+#include <memory>
+
+#include "shell/platform.h"
 
 namespace vorn::shell::gtk {
 
@@ -14,5 +18,10 @@ void postToMainContext(std::function<void()> task);
 // otherwise queues it like postToMainContext. For work that is safe to do
 // inside the caller, such as finishing an engine request.
 void runOnMainContext(std::function<void()> task);
+
+// Runs `task` on the main loop once `delay` has passed, unless the handle
+// goes first. UI thread.
+std::unique_ptr<Timer> startMainContextTimer(std::chrono::milliseconds delay,
+                                             std::function<void()> task);
 
 }  // namespace vorn::shell::gtk

@@ -280,6 +280,9 @@ Json eventJson(const vorn::shell::ShellEvent& event) {
           [](const vs::DocumentCommitted& e) -> Json {
             return {{"type", "document-committed"}, {"webview", e.webview}};
           },
+          [](const vs::LoadFailed& e) -> Json {
+            return {{"type", "load-failed"}, {"webview", e.webview}, {"url", e.url}};
+          },
           [](const vs::WindowDestroyed& e) -> Json {
             return {{"type", "window-destroyed"}, {"window", e.window}};
           },

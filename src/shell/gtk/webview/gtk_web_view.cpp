@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "shell/desktop/built_in_page.h"
 #include "shell/gtk/main_context_task.h"
+#include "shell/gtk/webview/gtk_load_failures.h"
 #include "shell/ui_thread.h"
 
 namespace vorn::shell::gtk {
@@ -75,12 +75,14 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
   g_object_set_data(G_OBJECT(view_.get()), kSelfKey, this);
   sideButtons_ = std::make_unique<SideButtons>(view_.get());
   fileDrop_ = std::make_unique<FileDropTarget>(widget(), events_, [this] { return windowLabel_; });
-  addRecovery();
+  newWindows_ = std::make_unique<NewWindowPolicy>(view_.get(), ownSchemes());
   permissions_ = std::make_unique<PermissionRequests>(view_.get(), permissions);
   notificationClicks_ = std::make_unique<NotificationClicks>(view_.get());
   contextMenu_ =
       std::make_unique<AppContextMenu>(view_.get(), ownSchemes(), [this] { return windowLabel_; });
   connectSignal<&GtkShellWebView::onLoadChanged>(view_.get(), "load-changed", this);
+  connectSignal<&GtkShellWebView::onLoadFailed>(view_.get(), "load-failed", this);
+  connectSignal<&GtkShellWebView::onTlsFailed>(view_.get(), "load-failed-with-tls-errors", this);
   connectSignal<&GtkShellWebView::onWebProcessTerminated>(view_.get(), "web-process-terminated",
                                                           this);
 }
@@ -89,8 +91,6 @@ GtkShellWebView::~GtkShellWebView() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   notificationClicks_.reset();
   permissions_.reset();
-  unreachable_.reset();
-  crashRecovery_.reset();
   contextMenu_.reset();
   newWindows_.reset();
   fileDrop_.reset();
@@ -109,15 +109,6 @@ std::vector<std::string> GtkShellWebView::ownSchemes() const {
   std::vector<std::string> schemes;
   for (const auto& [scheme, handler] : spec_.schemes) schemes.push_back(scheme);
   return schemes;
-}
-
-void GtkShellWebView::addRecovery() {
-  newWindows_ = std::make_unique<NewWindowPolicy>(view_.get(), ownSchemes());
-  // The shell's own pages come with the app content; a view without it
-  // recovers without them.
-  const bool builtInPages = schemeHandler(kBuiltInPageScheme) != nullptr;
-  crashRecovery_ = std::make_unique<CrashRecovery>(view_.get(), spec_.url, builtInPages);
-  if (builtInPages) unreachable_ = std::make_unique<UnreachableRecovery>(view_.get());
 }
 
 void GtkShellWebView::addUserScripts(WebKitUserContentManager* scripts) const {
@@ -192,13 +183,34 @@ void GtkShellWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascrip
 }
 
 void GtkShellWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event) {
-  if (event == WEBKIT_LOAD_COMMITTED) events_.raise(DocumentCommitted{spec_.label});
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  events_.raise(DocumentCommitted{spec_.label, uri ? uri : ""});
+}
+
+gboolean GtkShellWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error) {
+  const auto failure = networkFailureOf(error);
+  if (!uri || !failure) return FALSE;
+  return reportLoadFailure(uri, *failure, error->message) ? TRUE : FALSE;
+}
+
+// When the shell answers, the engine goes no further with the load; the
+// certificate is never accepted.
+gboolean GtkShellWebView::onTlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                      GTlsCertificateFlags) {
+  if (!uri) return FALSE;
+  return reportLoadFailure(uri, LoadFailure::Tls, "the certificate was rejected") ? TRUE : FALSE;
+}
+
+bool GtkShellWebView::reportLoadFailure(const char* uri, LoadFailure failure, std::string detail) {
+  const ShellEvent event = LoadFailed(spec_.label, uri, failure, std::move(detail));
+  events_.raise(event);
+  return std::get<LoadFailed>(event).answered();
 }
 
 void GtkShellWebView::onWebProcessTerminated(WebKitWebView*,
                                              WebKitWebProcessTerminationReason reason) {
-  events_.raise(WebProcessGone{spec_.label});
-  crashRecovery_->afterProcessGone(reason);
+  events_.raise(WebProcessGone{spec_.label, reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API});
 }
 
 std::string GtkShellWebView::url() const {
@@ -208,7 +220,11 @@ std::string GtkShellWebView::url() const {
 }
 
 void GtkShellWebView::startLoading() {
-  webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
+  load(spec_.url);
+}
+
+void GtkShellWebView::load(const std::string& url) {
+  webkit_web_view_load_uri(view_.get(), url.c_str());
 }
 
 const SchemeHandler* GtkShellWebView::schemeHandler(std::string_view scheme) const {

@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/gtk/desktop/gtk_crash_recovery.h"
 #include "shell/gtk/desktop/gtk_new_window_policy.h"
-#include "shell/gtk/desktop/gtk_unreachable_recovery.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/permissions/gtk_notification_clicks.h"
 #include "shell/gtk/permissions/gtk_permission_requests.h"
@@ -34,6 +32,7 @@ class GtkShellWebView : public WebView {
   const std::string& label() const override { return spec_.label; }
   std::string windowLabel() const override { return windowLabel_; }
   std::string url() const override;
+  void load(const std::string& url) override;
   void evaluateScript(const std::string& script) override;
 
   GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
@@ -70,9 +69,11 @@ class GtkShellWebView : public WebView {
   void connectMessageHandler(WebKitUserContentManager* scripts);
   void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result);
   void onLoadChanged(WebKitWebView*, WebKitLoadEvent event);
+  gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error);
+  gboolean onTlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags);
+  // True when the shell answered the failure with a page of its own.
+  bool reportLoadFailure(const char* uri, LoadFailure failure, std::string detail);
   void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason);
-  // New windows, crashes and unreachable addresses.
-  void addRecovery();
   // The schemes this view serves itself.
   std::vector<std::string> ownSchemes() const;
 
@@ -84,8 +85,6 @@ class GtkShellWebView : public WebView {
   std::unique_ptr<FileDropTarget> fileDrop_;
   std::unique_ptr<NewWindowPolicy> newWindows_;
   std::unique_ptr<AppContextMenu> contextMenu_;
-  std::unique_ptr<CrashRecovery> crashRecovery_;
-  std::unique_ptr<UnreachableRecovery> unreachable_;
   std::unique_ptr<PermissionRequests> permissions_;
   std::unique_ptr<NotificationClicks> notificationClicks_;
   bool autoResize_ = false;

@@ -1,6 +1,7 @@
 // The rules behind a web view's recovery: where new-window requests go, how
 // many crashes are reloaded, the pauses between attempts to reach an address,
-// and the addresses of the shell's own pages.
+// and the addresses of the shell's own pages; and the recovery itself, run
+// by the shell core over the fake platform as a backend reports to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_shell.h"
 #include "shell/desktop/built_in_page.h"
 #include "shell/desktop/crash_budget.h"
 #include "shell/desktop/external_link.h"
@@ -107,6 +109,135 @@ TEST(BuiltInPage, EveryFailureHasItsOwnPlainReason) {
     EXPECT_EQ(std::ranges::count(seen, reason), 0) << reason;
     seen.push_back(reason);
   }
+}
+
+constexpr const char* kAddress = "http://127.0.0.1:9/app";
+
+// A shell with one window whose web view reports through the platform's
+// window events, as a backend's web view does.
+class PageRecoveryTest : public ::testing::Test {
+ protected:
+  // The fake's loop returns at once; the core still hears the desktop
+  // through what it handed the platform.
+  void SetUp() override { ASSERT_TRUE(shell.run([] {})); }
+  void open(bool builtInPages) {
+    WindowSpec window;
+    window.label = "main";
+    WebViewSpec view;
+    view.label = "main";
+    view.url = kAddress;
+    view.builtInPages = builtInPages;
+    ASSERT_TRUE(shell.createWindow(window, view));
+  }
+  void report(const ShellEvent& event) { shell.fakeWindow("main")->events().raise(event); }
+  // Whether the shell answered the failure itself.
+  bool fail(std::string url, std::string webview = "main") {
+    const ShellEvent event =
+        LoadFailed(std::move(webview), std::move(url), LoadFailure::ConnectionRefused, "refused");
+    report(event);
+    return std::get<LoadFailed>(event).answered();
+  }
+  void commit(std::string url) { report(DocumentCommitted{"main", std::move(url)}); }
+  void crash(std::string webview = "main") { report(WebProcessGone{std::move(webview)}); }
+  std::vector<std::string>& loads() { return shell.fakeWebView("main")->loads; }
+  std::vector<std::chrono::milliseconds> pending() { return shell.platform().timers.pending(); }
+
+  testing::FakeShell shell;
+};
+
+TEST_F(PageRecoveryTest, AnUnreachableAddressShowsTheShellsPageAndIsTriedAgainAfterGrowingPauses) {
+  open(true);
+  const std::string standIn = unreachablePageUrl(kAddress, LoadFailure::ConnectionRefused);
+  EXPECT_TRUE(fail(kAddress));
+  EXPECT_EQ(loads(), std::vector<std::string>{standIn});
+  EXPECT_EQ(pending(), std::vector<std::chrono::milliseconds>{5s});
+  commit(standIn);  // the shell's own page does not end the wait
+  ASSERT_TRUE(shell.platform().timers.fireNext());
+  EXPECT_EQ(loads(), (std::vector<std::string>{standIn, kAddress}));
+
+  EXPECT_TRUE(fail(kAddress));
+  EXPECT_EQ(pending(), std::vector<std::chrono::milliseconds>{10s});
+  // The network coming back does not wait for the pause.
+  shell.platform().app->networkAvailable();
+  EXPECT_EQ(loads().back(), kAddress);
+  EXPECT_TRUE(pending().empty());
+  shell.platform().app->networkAvailable();  // nothing waits now
+  EXPECT_EQ(loads().size(), 4u);
+
+  EXPECT_TRUE(fail(kAddress));
+  EXPECT_EQ(pending(), std::vector<std::chrono::milliseconds>{20s});
+  // Any other page ends the wait and starts the pauses over.
+  commit("http://127.0.0.1:9/elsewhere");
+  EXPECT_TRUE(pending().empty());
+  EXPECT_TRUE(fail(kAddress));
+  EXPECT_EQ(pending(), std::vector<std::chrono::milliseconds>{5s});
+}
+
+TEST_F(PageRecoveryTest, FailuresTheShellHasNoPageForStayWithTheEngine) {
+  open(true);
+  EXPECT_FALSE(fail("kovra://localhost/index.html"));
+  EXPECT_FALSE(fail("file:///tmp/page.html"));
+  EXPECT_FALSE(fail(kAddress, "unknown"));
+  EXPECT_TRUE(loads().empty());
+  EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(PageRecoveryTest, AViewWithoutBuiltInPagesLeavesNetworkFailuresToTheEngine) {
+  open(false);
+  EXPECT_FALSE(fail(kAddress));
+  EXPECT_TRUE(loads().empty());
+  EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(PageRecoveryTest, AClosedViewIsNoLongerTriedAgain) {
+  open(true);
+  EXPECT_TRUE(fail(kAddress));
+  shell.window("main")->destroy();
+  EXPECT_TRUE(pending().empty());
+  EXPECT_FALSE(shell.platform().timers.fireNext());
+}
+
+TEST_F(PageRecoveryTest, ACrashReloadsTheLastPageThreeTimesThenShowsTheCrashPage) {
+  open(true);
+  commit("http://127.0.0.1:9/app/inbox");
+  // The unreachable page of a later failure is not what the crash reloads.
+  EXPECT_TRUE(fail(kAddress));
+  commit(unreachablePageUrl(kAddress, LoadFailure::ConnectionRefused));
+  loads().clear();
+
+  for (int i = 0; i < 4; ++i) crash();
+  const std::string last = "http://127.0.0.1:9/app/inbox";
+  EXPECT_EQ(loads(), (std::vector<std::string>{last, last, last, crashPageUrl(last)}));
+
+  // The program's own ending of the process is no crash.
+  report(WebProcessGone{"main", true});
+  EXPECT_EQ(loads().size(), 4u);
+}
+
+TEST_F(PageRecoveryTest, AViewWithoutBuiltInPagesReloadsAndThenStays) {
+  open(false);
+  for (int i = 0; i < 4; ++i) crash();
+  EXPECT_EQ(loads(), (std::vector<std::string>{kAddress, kAddress, kAddress}));
+}
+
+TEST_F(PageRecoveryTest, TheCrashIsHandledFromTheLoopNotInsideTheReport) {
+  open(true);
+  shell.runInline = false;
+  crash();
+  EXPECT_TRUE(loads().empty());
+  shell.drainUi();
+  EXPECT_EQ(loads(), std::vector<std::string>{kAddress});
+
+  WebViewSpec side;
+  side.label = "side";
+  side.url = kAddress;
+  side.position = LogicalPosition{10, 10};
+  ASSERT_TRUE(shell.createWebView(*shell.window("main"), side));
+  auto* sideView = shell.fakeWebView("side");
+  crash("side");
+  sideView->close();  // gone before the queued recovery runs
+  shell.drainUi();
+  EXPECT_TRUE(sideView->loads.empty());
 }
 
 }  // namespace
