@@ -7,6 +7,7 @@
 #include "bridge/dispatch/ui_hand_off.h"
 #include "bridge/events/event_name.h"
 #include "bridge/events/event_scripts.h"
+#include "page_scripts.h"
 #include "shell/shell.h"
 
 namespace vorn::bridge {
@@ -101,6 +102,10 @@ std::unique_ptr<Module> makeEventModule(EventDelivery delivery) {
   commands.push_back(emitCommand(delivery));
   commands.push_back(emitToCommand(delivery));
   return std::make_unique<CommandModule>("event", delivery.shell(), std::move(commands));
+}
+
+std::string eventPageScript() {
+  return std::string(scripts::unlisten);
 }
 
 }  // namespace vorn::bridge

@@ -18,6 +18,9 @@ struct EventName {
 
 std::unique_ptr<Module> makeEventModule(events::EventDelivery delivery);
 
+// The module's page script: how a page drops one of its listeners.
+std::string eventPageScript();
+
 }  // namespace vorn::bridge
 
 namespace vorn::bridge::args {

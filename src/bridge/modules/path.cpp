@@ -8,6 +8,8 @@
 
 #include "bridge/dispatch/command_module.h"
 #include "bridge/modules/path_lexical.h"
+#include "bridge/page/script_value.h"
+#include "page_scripts.h"
 
 namespace vorn::bridge {
 
@@ -163,6 +165,13 @@ std::unique_ptr<Module> makePathModule(shell::Shell& shell, PathModuleSetup setu
   }
   auto shared = std::make_shared<const PathModuleSetup>(std::move(setup));
   return std::make_unique<CommandModule>("path", shell, pathCommands(shared));
+}
+
+std::string pathPageScript() {
+  std::string text(scripts::pathConstants);
+  replaceAll(text, "__TEMPLATE_sep__", scriptValue(Json(std::string(kPathSeparator))));
+  replaceAll(text, "__TEMPLATE_delimiter__", scriptValue(Json(std::string(kPathDelimiter))));
+  return text;
 }
 
 }  // namespace vorn::bridge

@@ -61,6 +61,13 @@ std::expected<std::string, std::string> baseDirectoryPath(BaseDirectory director
 
 std::unique_ptr<Module> makePathModule(shell::Shell& shell, PathModuleSetup setup);
 
+// The path separator and list delimiter the page's path helpers use.
+inline constexpr std::string_view kPathSeparator = "/";
+inline constexpr std::string_view kPathDelimiter = ":";
+
+// The module's page script: the separator and delimiter for the page.
+std::string pathPageScript();
+
 }  // namespace vorn::bridge
 
 namespace vorn::bridge::args {

@@ -1,6 +1,10 @@
 #include "bridge/page/init_scripts.h"
 
 #include "bridge/bridge_types.h"
+#include "bridge/modules/event.h"
+#include "bridge/modules/path.h"
+#include "bridge/modules/window/webview.h"
+#include "bridge/modules/window/window.h"
 #include "bridge/page/script_value.h"
 #include "page_scripts.h"
 #include "shell/shell.h"
@@ -34,19 +38,6 @@ std::string initBundleScript(bool freezePrototype, std::string_view pattern) {
   return text;
 }
 
-std::string pathConstantsScript() {
-  std::string text(scripts::pathConstants);
-  replaceAll(text, "__TEMPLATE_sep__", scriptValue(Json(std::string(kPathSeparator))));
-  replaceAll(text, "__TEMPLATE_delimiter__", scriptValue(Json(std::string(kPathDelimiter))));
-  return text;
-}
-
-std::string withPlatform(std::string_view script, std::string_view osName) {
-  std::string text(script);
-  replaceAll(text, "__TEMPLATE_os_name__", scriptValue(Json(std::string(osName))));
-  return text;
-}
-
 // The command modules' scripts run inside a function of their own so their
 // top-level names stay out of the page's global scope.
 std::string wrapped(std::string_view script) {
@@ -71,13 +62,13 @@ std::vector<shell::InitScript> assembleInitScripts(InitScriptInputs inputs) {
   add(std::string(inputs.bootstrapScript));
   add(metadataScript(inputs.windowLabel, inputs.webviewLabel));
   add(initBundleScript(inputs.freezePrototype, inputs.pattern));
-  add(wrapped(pathConstantsScript()));
-  add(wrapped(scripts::unlisten));
-  add(wrapped(withPlatform(scripts::dragRegions, inputs.osName)));
-  add(wrapped(scripts::print));
+  add(wrapped(pathPageScript()));
+  add(wrapped(eventPageScript()));
+  add(wrapped(windowPageScript(inputs.osName)));
+  add(wrapped(webViewPageScript()));
   for (auto script : inputs.globalApiScripts) add(std::string(script));
   for (auto& own : inputs.ownScripts) list.push_back(std::move(own));
-  if (inputs.zoomHotkeys) add(withPlatform(scripts::zoomHotkeys, inputs.osName));
+  if (inputs.zoomHotkeys) add(withOsName(scripts::zoomHotkeys, inputs.osName));
   return list;
 }
 

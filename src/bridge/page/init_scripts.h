@@ -23,10 +23,6 @@ struct InitScriptInputs {
   bool zoomHotkeys = false;
 };
 
-// The path separator and list delimiter the page's path helpers use.
-inline constexpr std::string_view kPathSeparator = "/";
-inline constexpr std::string_view kPathDelimiter = ":";
-
 // Channel object, internals, bootstrap, metadata, init bundle, the command
 // modules' scripts (path, event, window, web view), global API, own scripts,
 // then zoom keys when asked for.

@@ -30,4 +30,10 @@ void replaceAll(std::string& text, std::string_view slot, std::string_view repla
   text = std::move(out);
 }
 
+std::string withOsName(std::string_view script, std::string_view osName) {
+  std::string text(script);
+  replaceAll(text, "__TEMPLATE_os_name__", scriptValue(Json(std::string(osName))));
+  return text;
+}
+
 }  // namespace vorn::bridge

@@ -19,4 +19,7 @@ std::string scriptValue(const Json& value);
 // Replaces every occurrence of `slot` in `text`.
 void replaceAll(std::string& text, std::string_view slot, std::string_view replacement);
 
+// `script` with the system's short name in its os-name slot.
+std::string withOsName(std::string_view script, std::string_view osName);
+
 }  // namespace vorn::bridge

@@ -10,6 +10,7 @@
 #include "bridge/modules/window/window_creation.h"
 #include "bridge/modules/window/window_geometry.h"
 #include "bridge/modules/window/window_spawn.h"
+#include "page_scripts.h"
 
 namespace vorn::bridge {
 
@@ -141,6 +142,10 @@ std::unique_ptr<Module> makeWebViewModule(WindowModuleSetup setup) {
   addSetters(commands, setup.shell);
   addCreation(commands, setup.shell, setup.prepareWebView);
   return std::make_unique<CommandModule>("webview", setup.shell, std::move(commands));
+}
+
+std::string webViewPageScript() {
+  return std::string(scripts::print);
 }
 
 }  // namespace vorn::bridge

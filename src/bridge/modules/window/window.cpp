@@ -11,6 +11,8 @@
 #include "bridge/modules/window/window_forms.h"
 #include "bridge/modules/window/window_geometry.h"
 #include "bridge/modules/window/window_spawn.h"
+#include "bridge/page/script_value.h"
+#include "page_scripts.h"
 
 namespace vorn::bridge {
 
@@ -322,6 +324,10 @@ std::unique_ptr<Module> makeWindowModule(WindowModuleSetup setup) {
       args::required<WindowCreation>("options")));
 
   return std::make_unique<CommandModule>("window", setup.shell, std::move(commands));
+}
+
+std::string windowPageScript(std::string_view osName) {
+  return withOsName(scripts::dragRegions, osName);
 }
 
 }  // namespace vorn::bridge

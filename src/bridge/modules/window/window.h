@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "bridge/dispatch/module.h"
@@ -22,5 +23,8 @@ struct WindowModuleSetup {
 };
 
 std::unique_ptr<Module> makeWindowModule(WindowModuleSetup setup);
+
+// The module's page script: drag regions, which differ by system.
+std::string windowPageScript(std::string_view osName);
 
 }  // namespace vorn::bridge
