@@ -2,6 +2,7 @@
 
 #include "bridge/content/app_content_handler.h"
 #include "bridge/dispatch/dispatch.h"
+#include "bridge/modules/core_modules.h"
 #include "bridge/page/init_scripts.h"
 #include "bridge/transport/call_processing.h"
 #include "bridge/transport/channel_streams/channel_fetch_module.h"
@@ -31,6 +32,7 @@ LocalContent localContentOf(const config::AppConfig& config) {
 Bridge::Bridge(BridgeSetup setup)
     : setup_(std::move(setup)),
       access_(setup_.capabilities, localContentOf(setup_.config)),
+      moduleScripts_(coreModuleScripts(setup_.osName)),
       pageScripts_(setup_.shell),
       channels_(setup_.shell, pageScripts_) {
   modules_.add(std::make_unique<ChannelFetchModule>(channels_.queue()));
@@ -55,6 +57,7 @@ void Bridge::prepareWebView(shell::WebViewSpec& spec, std::string_view windowLab
       .webviewLabel = spec.label,
       .freezePrototype = config.security.freezePrototype,
       .pattern = patternName(config.security.pattern),
+      .moduleScripts = moduleScripts_,
       .globalApiScripts = config.globalApiScripts,
       .ownScripts = std::move(spec.initScripts),
       .zoomHotkeys = zoomHotkeys,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/access/access_check.h"
 #include "bridge/dispatch/module_registry.h"
@@ -55,6 +56,8 @@ class Bridge {
   BridgeSetup setup_;
   AccessCheck access_;
   ModuleRegistry modules_;
+  // The core modules' page scripts, rendered once.
+  std::vector<std::string> moduleScripts_;
   PageScriptQueue pageScripts_;
   Channels channels_;
   std::shared_ptr<const CallProcessor> processor_;

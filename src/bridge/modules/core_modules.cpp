@@ -1,5 +1,7 @@
 #include "bridge/modules/core_modules.h"
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "bridge/modules/app.h"
@@ -30,28 +32,85 @@ AppIdentity identityOf(const config::AppConfig& config) {
   return identity;
 }
 
-}  // namespace
+WindowModuleSetup windowsOf(const ModuleContext& context) {
+  return WindowModuleSetup{context.shell, context.resources, context.prepareWebView};
+}
 
-void registerCoreModules(ModuleRegistry& registry, ModuleContext context) {
-  registry.add(
-      makePathModule(context.shell, PathModuleSetup{.identifier = context.config.identifier,
+// One entry per module, in the order their page scripts run; a module
+// without a page script has none.
+struct CoreModule {
+  std::unique_ptr<Module> (*make)(const ModuleContext& context);
+  std::string (*pageScript)(std::string_view osName) = nullptr;
+};
+
+const std::array kCoreModules{
+    CoreModule{
+        .make =
+            [](const ModuleContext& context) {
+              return makePathModule(context.shell,
+                                    PathModuleSetup{.identifier = context.config.identifier,
                                                     .resourceDir = context.platform.resourceDir,
                                                     .baseDirs = context.platform.baseDirs,
-                                                    .currentDir = {}}));
-  const WindowModuleSetup windows{context.shell, context.resources, context.prepareWebView};
-  registry.add(makeWindowModule(windows));
-  registry.add(makeWebViewModule(windows));
-  registry.add(makeAppModule(context.shell, context.resources, identityOf(context.config)));
-  registry.add(makeResourcesModule(context.shell, context.resources));
-  registry.add(makeImageModule(context.shell, context.resources));
-  registry.add(makeEventModule(context.events));
-  registry.add(makeMenuModule(MenuModuleSetup{
-      .shell = context.shell,
-      .resources = context.resources,
-      .handlers = context.menuHandlers,
-      .appName = context.config.packageInfo.name,
-      .appVersion = context.config.packageInfo.version.toString(),
-  }));
+                                                    .currentDir = {}});
+            },
+        .pageScript = [](std::string_view) { return pathPageScript(); },
+    },
+    CoreModule{
+        .make = [](const ModuleContext& context) { return makeEventModule(context.events); },
+        .pageScript = [](std::string_view) { return eventPageScript(); },
+    },
+    CoreModule{
+        .make = [](const ModuleContext& context) { return makeWindowModule(windowsOf(context)); },
+        .pageScript = windowPageScript,
+    },
+    CoreModule{
+        .make = [](const ModuleContext& context) { return makeWebViewModule(windowsOf(context)); },
+        .pageScript = [](std::string_view) { return webViewPageScript(); },
+    },
+    CoreModule{
+        .make =
+            [](const ModuleContext& context) {
+              return makeAppModule(context.shell, context.resources, identityOf(context.config));
+            },
+    },
+    CoreModule{
+        .make =
+            [](const ModuleContext& context) {
+              return makeResourcesModule(context.shell, context.resources);
+            },
+    },
+    CoreModule{
+        .make =
+            [](const ModuleContext& context) {
+              return makeImageModule(context.shell, context.resources);
+            },
+    },
+    CoreModule{
+        .make =
+            [](const ModuleContext& context) {
+              return makeMenuModule(MenuModuleSetup{
+                  .shell = context.shell,
+                  .resources = context.resources,
+                  .handlers = context.menuHandlers,
+                  .appName = context.config.packageInfo.name,
+                  .appVersion = context.config.packageInfo.version.toString(),
+              });
+            },
+    },
+};
+
+}  // namespace
+
+void registerCoreModules(ModuleRegistry& registry, const ModuleContext& context) {
+  for (const auto& module : kCoreModules) registry.add(module.make(context));
+}
+
+std::vector<std::string> coreModuleScripts(std::string_view osName) {
+  std::vector<std::string> scripts;
+  for (const auto& module : kCoreModules) {
+    if (module.pageScript) scripts.push_back(module.pageScript(osName));
+  }
+  return scripts;
 }
 
 }  // namespace vorn::bridge

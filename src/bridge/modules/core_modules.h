@@ -1,6 +1,11 @@
 #pragma once
-// The modules every web view can reach: app, path, image, resources, event,
-// menu, window and webview.
+// The modules every web view can reach: path, event, window, webview, app,
+// resources, image and menu; each brings its page script, if any, and one
+// list orders both.
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "bridge/dispatch/module_registry.h"
 #include "bridge/dispatch/resource_table.h"
@@ -32,6 +37,9 @@ struct ModuleContext {
   PrepareWebView prepareWebView = {};
 };
 
-void registerCoreModules(ModuleRegistry& registry, ModuleContext context);
+void registerCoreModules(ModuleRegistry& registry, const ModuleContext& context);
+
+// The core modules' page scripts, in the one order of the module list.
+std::vector<std::string> coreModuleScripts(std::string_view osName);
 
 }  // namespace vorn::bridge

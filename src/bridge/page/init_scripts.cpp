@@ -1,10 +1,6 @@
 #include "bridge/page/init_scripts.h"
 
 #include "bridge/bridge_types.h"
-#include "bridge/modules/event.h"
-#include "bridge/modules/path.h"
-#include "bridge/modules/window/webview.h"
-#include "bridge/modules/window/window.h"
 #include "bridge/page/script_value.h"
 #include "page_scripts.h"
 #include "shell/shell.h"
@@ -62,10 +58,7 @@ std::vector<shell::InitScript> assembleInitScripts(InitScriptInputs inputs) {
   add(std::string(inputs.bootstrapScript));
   add(metadataScript(inputs.windowLabel, inputs.webviewLabel));
   add(initBundleScript(inputs.freezePrototype, inputs.pattern));
-  add(wrapped(pathPageScript()));
-  add(wrapped(eventPageScript()));
-  add(wrapped(windowPageScript(inputs.osName)));
-  add(wrapped(webViewPageScript()));
+  for (const auto& script : inputs.moduleScripts) add(wrapped(script));
   for (auto script : inputs.globalApiScripts) add(std::string(script));
   for (auto& own : inputs.ownScripts) list.push_back(std::move(own));
   if (inputs.zoomHotkeys) add(withOsName(scripts::zoomHotkeys, inputs.osName));

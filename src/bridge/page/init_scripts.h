@@ -18,14 +18,15 @@ struct InitScriptInputs {
   std::string_view webviewLabel;
   bool freezePrototype = false;
   std::string_view pattern = "brownfield";
+  // The command modules' scripts, in module order.
+  std::span<const std::string> moduleScripts;
   std::span<const std::string_view> globalApiScripts;
   std::vector<shell::InitScript> ownScripts;  // the web view creator's, in order
   bool zoomHotkeys = false;
 };
 
 // Channel object, internals, bootstrap, metadata, init bundle, the command
-// modules' scripts (path, event, window, web view), global API, own scripts,
-// then zoom keys when asked for.
+// modules' scripts, global API, own scripts, then zoom keys when asked for.
 std::vector<shell::InitScript> assembleInitScripts(InitScriptInputs inputs);
 
 // The channel object's script alone: `window.ipc`, whose `postMessage` hands

@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "bridge/modules/core_modules.h"
+
 namespace vorn::bridge {
 namespace {
 
@@ -59,11 +61,13 @@ const shell::InitScript& entry(const std::vector<shell::InitScript>& list, std::
 
 InitScriptInputs mainWindowInputs() {
   static const std::vector<std::string_view> globalApi{"window.__KOVRA__ = {};"};
+  static const std::vector<std::string> moduleScripts = coreModuleScripts("linux");
   InitScriptInputs inputs;
   inputs.bootstrapScript = "/*bootstrap*/";
   inputs.osName = "linux";
   inputs.windowLabel = "main";
   inputs.webviewLabel = "main";
+  inputs.moduleScripts = moduleScripts;
   inputs.globalApiScripts = globalApi;
   inputs.ownScripts = {{"/*marker*/", true}};
   return inputs;
