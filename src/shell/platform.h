@@ -39,8 +39,8 @@ class AppEvents {
  public:
   virtual ~AppEvents() = default;
   // The program was started again while it runs (or the desktop asked it
-  // back): the user wants to see it.
-  virtual void reopened() = 0;
+  // back): the user wants to see it, and at `link` when the start named one.
+  virtual void reopened(std::optional<std::string> link) = 0;
   // The desktop reports a network connection (again).
   virtual void networkAvailable() = 0;
 };
@@ -69,7 +69,8 @@ class Platform {
   // hears from then on what the desktop says about the whole application.
   virtual std::expected<void, ShellError> setUp(AppEvents& app) = 0;
   // After setUp(), before the loop: registers this process as the running
-  // instance, or hands over to the one that is.
+  // instance, or hands over to the one that is (with the start's link, see
+  // ShellSettings).
   virtual InstanceClaim claimInstance() = 0;
   // Runs the event loop on the calling thread until quitLoop(); `onReady`
   // runs once inside it.

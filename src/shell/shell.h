@@ -95,6 +95,9 @@ struct ShellSettings {
   // (location, notifications, camera, ...). Empty: no page may; every
   // request is denied without a question.
   std::function<bool(std::string_view pageUrl)> admitsPage;
+  // The link this start was given. When another instance of the program
+  // runs, it goes there (see LinkReceived) and this start ends.
+  std::optional<std::string> startLink;
 };
 
 class Shell {

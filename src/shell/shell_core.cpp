@@ -267,14 +267,16 @@ void ShellCore::setAllWindowsVisible(bool visible) {
 }
 
 // What Hide put away comes back, and the oldest open window (the one the
-// program opened first) comes to the front, restored if minimised.
-void ShellCore::reopened() {
+// program opened first) comes to the front, restored if minimised. A link
+// goes to the observer once its window is in front.
+void ShellCore::reopened(std::optional<std::string> link) {
   assertUiThread();
   if (exited_ || windows_.empty()) return;
   setAllWindowsVisible(true);
   Window& first = *windows_.front();
   if (first.state(WindowState::Minimized)) first.perform(WindowAction::Unminimize);
   first.perform(WindowAction::Focus);
+  if (link) notify(LinkReceived{std::move(*link)});
 }
 
 void ShellCore::networkAvailable() {

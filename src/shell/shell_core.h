@@ -67,7 +67,7 @@ class ShellCore : public Shell, private WindowEvents, private MenuEvents, privat
   // MenuEvents: standard items chosen in a window's menu bar.
   void standardAction(Window& window, menu::PredefinedAction action) override;
   // AppEvents: the program was started again; the network is back.
-  void reopened() override;
+  void reopened(std::optional<std::string> link) override;
   void networkAvailable() override;
   void itemActivated(Window& window, const menu::MenuItemPtr& item) override;
   // Shows the window's own menu, or else the application menu.

@@ -139,13 +139,20 @@ struct MenuItemActivated {
   menu::MenuItemPtr item;
 };
 
+// A later start handed over a link to open, after the windows came
+// forward. The text is as sent: any program on the desktop's bus can send
+// one, so it is untrusted.
+struct LinkReceived {
+  std::string link;
+};
+
 // The application is ending (last window gone, or quit); raised once.
 struct Exiting {};
 
-using ShellEvent =
-    std::variant<Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged, DragDrop,
-                 CloseRequested, WindowCreated, WebViewCreated, DocumentCommitted, LoadFailed,
-                 WindowDestroyed, WebViewDestroyed, WebProcessGone, MenuItemActivated, Exiting>;
+using ShellEvent = std::variant<Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged,
+                                DragDrop, CloseRequested, WindowCreated, WebViewCreated,
+                                DocumentCommitted, LoadFailed, WindowDestroyed, WebViewDestroyed,
+                                WebProcessGone, MenuItemActivated, LinkReceived, Exiting>;
 
 using ShellObserver = std::function<void(const ShellEvent&)>;
 

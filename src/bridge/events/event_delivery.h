@@ -4,6 +4,7 @@
 // scripts so a burst of events in one loop turn costs one evaluation.
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,12 +28,22 @@ class EventDelivery {
   // views served before it keep their delivery, the rest get none.
   std::expected<void, std::string> deliver(std::string_view event, const Json& payload,
                                            const Selector& selector) const;
+  // To the listeners of one web view only: true when `selector` picked any
+  // there, false when none (then nothing is delivered).
+  std::expected<bool, std::string> deliverTo(std::string_view webviewLabel, std::string_view event,
+                                             const Json& payload, const Selector& selector) const;
 
   shell::Shell& shell() const { return *shell_; }
   ListenerRegistry& registry() const { return *registry_; }
   const PageScriptQueue& scripts() const { return scripts_; }
 
  private:
+  // Every web view that holds `event`, or only `webviewLabel`'s selected
+  // listeners; true when any listener was picked.
+  std::expected<bool, std::string> deliverWhere(std::optional<std::string_view> webviewLabel,
+                                                std::string_view event, const Json& payload,
+                                                const Selector& selector) const;
+
   shell::Shell* shell_;
   ListenerRegistry* registry_;
   PageScriptQueue scripts_;

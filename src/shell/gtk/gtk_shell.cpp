@@ -31,6 +31,17 @@
 namespace vorn::shell::gtk {
 namespace {
 
+// GTK 3 reads the launcher's startup id only from DESKTOP_STARTUP_ID (and
+// sends it on to a running instance); launchers on Wayland may give only the
+// activation token, which serves there in its place.
+void takeActivationTokenAsStartupId() {
+  const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
+  if (token && *token && !g_getenv("DESKTOP_STARTUP_ID")) {
+    g_setenv("DESKTOP_STARTUP_ID", token, TRUE);
+  }
+  g_unsetenv("XDG_ACTIVATION_TOKEN");  // meant for this process, not its children
+}
+
 // GTK 3 and WebKitGTK under the shell core: windows, web views and the one
 // web context they share.
 class GtkPlatform : public Platform {
@@ -48,6 +59,7 @@ class GtkPlatform : public Platform {
     // which is also the desktop entry's name, so docks match the two.
     g_set_prgname(settings_.identifier.c_str());
     leaveOutUnreachableAccessibilityBus();
+    takeActivationTokenAsStartupId();
     if (!gtk_init_check(nullptr, nullptr)) {
       return std::unexpected(PlatformFailure{"cannot open the display"});
     }
@@ -70,7 +82,9 @@ class GtkPlatform : public Platform {
   }
 
   InstanceClaim claimInstance() override {
-    return instance_.claim([this] { app_->reopened(); });
+    return instance_.claim(
+        [this](std::optional<std::string> link) { app_->reopened(std::move(link)); },
+        settings_.startLink);
   }
 
   void runLoop(std::function<void()> onReady) override {

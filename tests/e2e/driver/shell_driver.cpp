@@ -297,6 +297,9 @@ Json eventJson(const vorn::shell::ShellEvent& event) {
                     {"window", e.window},
                     {"item", e.item ? e.item->id() : std::string()}};
           },
+          [](const vs::LinkReceived& e) -> Json {
+            return {{"type", "link-received"}, {"link", e.link}};
+          },
           [](const vs::Exiting&) -> Json {
             return {{"type", "exiting"}};
           },

@@ -212,7 +212,7 @@ TEST_F(ShellCoreTest, AStartWhileRunningShowsWhatHideTookAndFocusesTheFirstWindo
   shell.setAllWindowsVisible(false);
   main.performed.clear();
   second.performed.clear();
-  app.reopened();
+  app.reopened(std::nullopt);
   EXPECT_EQ(second.performed, std::vector<WindowAction>{WindowAction::Focus});
   // Focused last, so it ends in front.
   EXPECT_EQ(main.performed, (std::vector<WindowAction>{WindowAction::Focus, WindowAction::Focus}));
@@ -220,22 +220,47 @@ TEST_F(ShellCoreTest, AStartWhileRunningShowsWhatHideTookAndFocusesTheFirstWindo
   main.performed.clear();
   second.performed.clear();
   main.states[WindowState::Minimized] = true;
-  app.reopened();
+  app.reopened(std::nullopt);
   EXPECT_EQ(main.performed,
             (std::vector<WindowAction>{WindowAction::Unminimize, WindowAction::Focus}));
   EXPECT_TRUE(second.performed.empty());
+}
+
+TEST_F(ShellCoreTest, AStartWithALinkHandsItOnOnceTheWindowIsInFront) {
+  auto& main = *shell.fakeWindow("main");
+  main.states[WindowState::Minimized] = true;
+  AppEvents& app = startedApp(shell);
+  std::vector<std::string> links;
+  std::vector<WindowAction> doneBeforeTheLink;
+  shell.setObserver([&](const ShellEvent& event) {
+    if (const auto* received = std::get_if<LinkReceived>(&event)) {
+      links.push_back(received->link);
+      doneBeforeTheLink = main.performed;
+    }
+  });
+  main.performed.clear();
+  app.reopened("vorn://open/x");
+  EXPECT_EQ(links, std::vector<std::string>{"vorn://open/x"});
+  EXPECT_EQ(doneBeforeTheLink,
+            (std::vector<WindowAction>{WindowAction::Unminimize, WindowAction::Focus}));
+
+  app.reopened(std::nullopt);
+  EXPECT_EQ(links.size(), 1u);
+  shell.quit();
+  app.reopened("vorn://open/late");
+  EXPECT_EQ(links.size(), 1u) << "nothing is opened once the program ends";
 }
 
 TEST_F(ShellCoreTest, AStartWhileRunningFallsToTheOldestWindowLeftAndNothingAfterTheEnd) {
   AppEvents& app = startedApp(shell);
   shell.window("main")->requestClose();
   auto& second = *shell.fakeWindow("second");
-  app.reopened();
+  app.reopened(std::nullopt);
   EXPECT_EQ(second.performed, std::vector<WindowAction>{WindowAction::Focus});
 
   second.performed.clear();
   shell.quit();
-  app.reopened();
+  app.reopened(std::nullopt);
   EXPECT_TRUE(second.performed.empty());
 }
 

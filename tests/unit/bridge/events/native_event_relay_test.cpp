@@ -123,7 +123,7 @@ TEST_F(RelayTest, EventsPagesDoNotSeeEvaluateNothing) {
   const auto before = scriptCount("main");
   for (const shell::ShellEvent& event : std::vector<shell::ShellEvent>{
            shell::DocumentCommitted{"main"}, shell::WebViewDestroyed{"left"},
-           shell::WebProcessGone{"main"}, shell::Exiting{}}) {
+           shell::WebProcessGone{"main"}, shell::LinkReceived{"vorn://open/x"}, shell::Exiting{}}) {
     relay(event);
   }
   EXPECT_EQ(scriptCount("main"), before);
