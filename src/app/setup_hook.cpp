@@ -9,7 +9,6 @@
 namespace vorn::app {
 
 namespace {
-constexpr std::string_view kMainLabel = "main";
 constexpr std::string_view kMainTitle = "VORN";
 constexpr shell::LogicalSize kMainInnerSize{1280, 860};
 }  // namespace
@@ -36,9 +35,11 @@ std::expected<void, std::string> runSetupHook(shell::Shell& shell, const SetupHo
   auto address = resolveDesktopAddress(inputs.desktopUrlValue, inputs.cloudHost);
   if (!address) return std::unexpected(address.error());
 
-  if (inputs.log) inputs.log("[VORN desktop] opening " + address->text + "\n");
+  const std::string& shown = inputs.linkAddress ? *inputs.linkAddress : address->text;
+  if (inputs.log) inputs.log("[VORN desktop] opening " + shown + "\n");
 
-  shell::WebViewSpec webview = mainWebViewSpec(address->url.href());
+  shell::WebViewSpec webview =
+      mainWebViewSpec(inputs.linkAddress ? *inputs.linkAddress : address->url.href());
   if (inputs.prepareWebView) inputs.prepareWebView(webview, kMainLabel);
   auto created = shell.createWindow(mainWindowSpec(), std::move(webview));
   if (!created) return std::unexpected(bridge::shellErrorText(created.error()));

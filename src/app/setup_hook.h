@@ -12,6 +12,9 @@
 
 namespace vorn::app {
 
+// The one window the program opens, and its web view.
+inline constexpr std::string_view kMainLabel = "main";
+
 // Marks pages that run inside the desktop shell: a read-only, hidden `true`.
 inline constexpr std::string_view kDesktopMarkerScript =
     "Object.defineProperty(window,'__VORN_DESKTOP__',{value:true,enumerable:false,"
@@ -20,6 +23,9 @@ inline constexpr std::string_view kDesktopMarkerScript =
 struct SetupHookInputs {
   std::optional<std::string> desktopUrlValue;  // VORN_DESKTOP_URL as read; absent when unset
   std::string cloudHost;
+  // The address the start's link maps to: opened instead of the desktop
+  // address (which must still parse).
+  std::optional<std::string> linkAddress;
   // Completes the web view's settings with the bridge (scripts, schemes,
   // message handler). Empty: the web view gets only its own scripts.
   std::function<void(shell::WebViewSpec&, std::string_view windowLabel)> prepareWebView;
@@ -32,7 +38,8 @@ struct SetupHookInputs {
 shell::WindowSpec mainWindowSpec();
 shell::WebViewSpec mainWebViewSpec(std::string pageUrl);
 
-// Resolves the address, writes the "opening" line and creates the window.
+// Resolves the address, writes the "opening" line (naming the link's
+// address when the start has one) and creates the window.
 // The error is the text the run fails with.
 std::expected<void, std::string> runSetupHook(shell::Shell& shell, const SetupHookInputs& inputs);
 

@@ -44,6 +44,7 @@ shell::ShellObserver programObserver(ProgramObserverParts parts) {
       forgetPageStateWithItsDocument(listeners, std::move(parts.channelData)),
   };
   if (parts.menus) pieces.push_back(std::move(parts.menus));
+  if (parts.links) pieces.push_back(std::move(parts.links));
   pieces.push_back(releaseResourcesWithTheirOwners(parts.resources));
   return allOf(std::move(pieces));
 }

@@ -32,6 +32,8 @@ struct ProgramObserverParts {
   bridge::ResourceTables& resources;
   // Chosen menu items reach their pages; empty: no menu module.
   shell::ShellObserver menus = {};
+  // Links handed over by later starts; empty: none are opened.
+  shell::ShellObserver links = {};
 };
 
 // Page events first (a close request is decided there), then the page

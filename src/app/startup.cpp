@@ -7,7 +7,9 @@
 
 #include "app/bridge_key.h"
 #include "app/config_records.h"
+#include "app/desktop_address.h"
 #include "app/fatal.h"
+#include "app/link_opening.h"
 #include "app/setup_hook.h"
 #include "app/shell_events.h"
 #include "app/startup_worker.h"
@@ -43,7 +45,8 @@ std::function<bool(std::string_view)> permissionPages(const ConfigRecords& recor
   return [access](std::string_view pageUrl) { return access->admitsPage(pageUrl); };
 }
 
-shell::ShellSettings shellSettingsFor(const ConfigRecords& records) {
+shell::ShellSettings shellSettingsFor(const ConfigRecords& records,
+                                      const std::optional<StartLink>& link) {
   const config::AppConfig& app = records.app;
   const auto& icon = app.defaultWindowIcon;
   return shell::ShellSettings{
@@ -57,13 +60,15 @@ shell::ShellSettings shellSettingsFor(const ConfigRecords& records) {
               .height = icon.height,
           },
       .admitsPage = permissionPages(records),
+      .startLink = link ? std::optional(link->link) : std::nullopt,
   };
 }
 
-SetupHookInputs setupHookInputs(bridge::Bridge& bridge) {
+SetupHookInputs setupHookInputs(bridge::Bridge& bridge, const std::optional<StartLink>& link) {
   return SetupHookInputs{
       .desktopUrlValue = readDesktopUrlVariable(),
       .cloudHost = std::string(kCloudHost),
+      .linkAddress = link ? std::optional(link->address) : std::nullopt,
       .prepareWebView =
           [&bridge](shell::WebViewSpec& spec, std::string_view windowLabel) {
             bridge.prepareWebView(spec, windowLabel);
@@ -72,9 +77,17 @@ SetupHookInputs setupHookInputs(bridge::Bridge& bridge) {
   };
 }
 
+// Where links handed over later are placed: the cloud origin of this run.
+std::expected<url::Url, std::string> cloudAddress() {
+  auto address = resolveDesktopAddress(readDesktopUrlVariable(), kCloudHost);
+  if (!address) return std::unexpected(std::move(address.error()));
+  return std::move(address->url);
+}
+
 }  // namespace
 
-int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
+int runApplication(shell::Backend& backend, std::optional<StartLink> link,
+                   CapabilityBuilder capabilities) {
   // 1. The key exists before anything else, so nothing can start without it.
   auto bridgeKey = generateBridgeKey();
   if (!bridgeKey) fatal("required result was an error: " + bridgeKey.error());
@@ -86,8 +99,8 @@ int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
   // 3. The hook runs once the loop is ready; the bridge that equips the main
   // web view exists by then.
   bridge::Bridge* bridgeForHook = nullptr;
-  auto setupHook = [&bridgeForHook](shell::Shell& shell) {
-    return runSetupHook(shell, setupHookInputs(*bridgeForHook));
+  auto setupHook = [&bridgeForHook, &link](shell::Shell& shell) {
+    return runSetupHook(shell, setupHookInputs(*bridgeForHook, link));
   };
 
   // 4. On the start-up worker; this thread waits for it.
@@ -98,7 +111,7 @@ int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
   // observer uses them.
   bridge::ResourceTables resources;
   bridge::events::ListenerRegistry listeners;
-  std::unique_ptr<shell::Shell> shell = backend.createShell(shellSettingsFor(records));
+  std::unique_ptr<shell::Shell> shell = backend.createShell(shellSettingsFor(records, link));
   bridge::Bridge bridge(bridge::BridgeSetup{
       .shell = *shell,
       .config = records.app,
@@ -115,6 +128,11 @@ int runApplication(shell::Backend& backend, CapabilityBuilder capabilities) {
       .channelData = bridge.channels().queue(),
       .resources = resources,
       .menus = menuHandlers.observer(),
+      .links = openReceivedLinks(LinkOpening{
+          .cloudAddress = cloudAddress(),
+          .events = events,
+          .log = writeToStderr,
+      }),
   }));
   bridge::registerCoreModules(
       bridge.modules(), bridge::ModuleContext{

@@ -119,8 +119,9 @@ def test_desktop_entry_and_metainfo_validate(t):
     check_equal((result.returncode, result.stdout + result.stderr), (0, ""),
                 "desktop-file-validate")
     entry = dict(line.split("=", 1) for line in open(desktop).read().splitlines() if "=" in line)
-    for key, want in (("Exec", "vorn-desktop %U"), ("Icon", APP_ID), ("X-VORN-Version", VERSION),
-                      ("StartupWMClass", APP_ID), ("StartupNotify", "true")):
+    for key, want in (("Exec", "vorn-desktop %u"), ("Icon", APP_ID), ("X-VORN-Version", VERSION),
+                      ("StartupWMClass", APP_ID), ("StartupNotify", "true"),
+                      ("MimeType", "x-scheme-handler/vorn;")):
         check_equal(entry.get(key), want, f"desktop entry {key}")
 
     metainfo = os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")
@@ -144,7 +145,7 @@ def test_lintian_reports_no_error(t):
 def test_arguments_without_display(t):
     program = os.path.join(extracted(t), "usr/bin/vorn-desktop")
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    usage = "Usage: vorn-desktop [--help | --version]\n"
+    usage = "Usage: vorn-desktop [--help | --version | LINK]\n"
     cases = [
         (["--version"], 0, f"VORN {VERSION}\n", ""),
         (["--help"], 0, None, ""),

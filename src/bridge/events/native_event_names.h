@@ -22,5 +22,7 @@ inline constexpr std::string_view kDragEnterEvent = "kovra://drag-enter";
 inline constexpr std::string_view kDragOverEvent = "kovra://drag-over";
 inline constexpr std::string_view kDragDropEvent = "kovra://drag-drop";
 inline constexpr std::string_view kDragLeaveEvent = "kovra://drag-leave";
+// A link handed to the running program, for the main web view's page to route.
+inline constexpr std::string_view kOpenUrlEvent = "kovra://open-url";
 
 }  // namespace vorn::bridge::events

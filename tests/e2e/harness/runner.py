@@ -119,22 +119,22 @@ class TestContext:
         self._closers.append(bus.close)
         return bus
 
-    def start(self, executable, extra_env=None, environment=None, drop=()):
+    def start(self, executable, extra_env=None, environment=None, drop=(), args=()):
         if not executable:
             raise AssertionError("the program under test was not built (no path given)")
         env = Program.build_env(self.session, environment or self.env, extra_env, drop)
         index = len(self.programs)
-        program = Program([executable], env,
+        program = Program([executable] + list(args), env,
                           os.path.join(self.output, f"{os.path.basename(executable)}-{index}.stderr"))
         self.programs.append(program)
         return program
 
-    def start_program(self, url=None, extra_env=None, environment=None):
-        """Starts vorn-desktop; `url` becomes VORN_DESKTOP_URL (None: unset)."""
+    def start_program(self, url=None, extra_env=None, environment=None, args=()):
+        """Starts vorn-desktop with `args`; `url` becomes VORN_DESKTOP_URL (None: unset)."""
         env = dict(extra_env or {})
         if url is not None:
             env["VORN_DESKTOP_URL"] = url
-        return self.start(self.args.binary, env, environment)
+        return self.start(self.args.binary, env, environment, args=args)
 
     def start_driver(self, url, extra_env=None, environment=None):
         """Starts the shell driver on `url` (see tests/e2e/driver)."""

@@ -9,6 +9,6 @@
 
 int main() {
   auto backend = vorn::shell::createBackend();
-  return vorn::app::runApplication(*backend,
+  return vorn::app::runApplication(*backend, std::nullopt,
                                    vorn::config::testing::buildPermissiveTestCapabilitySet);
 }

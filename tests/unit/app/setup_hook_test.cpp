@@ -109,6 +109,22 @@ TEST(SetupHook, DefaultAddressLoadsTheRootPath) {
   EXPECT_EQ(shell.fakeWebView("main")->spec().url, "https://cloud.example.test/");
 }
 
+TEST(SetupHook, AStartLinkOpensItsAddressButABadDesktopAddressStillFails) {
+  testing::FakeShell shell;
+  Recorded recorded;
+  auto inputs = inputsWith("https://example.test/app", recorded);
+  inputs.linkAddress = "https://example.test/files/a?b#c";
+  ASSERT_TRUE(runSetupHook(shell, inputs));
+  EXPECT_EQ(recorded.log, "[VORN desktop] opening https://example.test/files/a?b#c\n");
+  EXPECT_EQ(shell.fakeWebView("main")->spec().url, "https://example.test/files/a?b#c");
+
+  testing::FakeShell other;
+  auto bad = inputsWith("example.test", recorded);
+  bad.linkAddress = "https://example.test/x";
+  EXPECT_FALSE(runSetupHook(other, bad));
+  EXPECT_TRUE(other.windows().empty());
+}
+
 TEST(SetupHook, BadAddressOpensNothingAndLogsNothing) {
   testing::FakeShell shell;
   Recorded recorded;
