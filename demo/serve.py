@@ -2,7 +2,10 @@
 """Serves the playground page on 127.0.0.1 and starts the program on it.
 
 The page is served from a local development origin, so the program's access
-rules admit its bridge calls. The server stops when the program ends."""
+rules admit its bridge calls. The server stops when the program ends. For the
+program it starts, the build is the desktop's handler of vorn: links (a
+desktop entry in a data folder of its own), so the page can open a link into
+the running program."""
 
 import argparse
 import functools
@@ -10,10 +13,25 @@ import http.server
 import os
 import subprocess
 import sys
+import tempfile
 import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+
+
+def link_handler_folder(program, root):
+    """A data folder whose desktop entry makes `program` the handler of vorn: links."""
+    applications = os.path.join(root, "applications")
+    os.makedirs(applications)
+    # Quoted as the desktop entry format asks: '"', '`', '$' and '\\' take a
+    # backslash inside the quotes, and each backslash is doubled once more.
+    escaped = {'"': '\\\\"', "`": "\\\\`", "$": "\\\\$", "\\": "\\" * 4}
+    quoted = '"' + "".join(escaped.get(c, c) for c in program) + '"'
+    with open(os.path.join(applications, "app.vorn.desktop.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=VORN (playground build)\n"
+                    f"Exec={quoted} %u\nMimeType=x-scheme-handler/vorn;\nNoDisplay=true\n")
+    return root
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -45,9 +63,13 @@ def main():
     try:
         if args.serve_only:
             threading.Event().wait()
-        env = dict(os.environ, VORN_DESKTOP_URL=url)
-        run_shell = os.path.join(ROOT, "scripts/run-shell")
-        return subprocess.call([run_shell, args.program], env=env)
+        program = os.path.abspath(args.program)
+        with tempfile.TemporaryDirectory(prefix="vorn-demo-") as data:
+            data_dirs = os.environ.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share"
+            env = dict(os.environ, VORN_DESKTOP_URL=url,
+                       XDG_DATA_DIRS=link_handler_folder(program, data) + os.pathsep + data_dirs)
+            run_shell = os.path.join(ROOT, "scripts/run-shell")
+            return subprocess.call([run_shell, program], env=env)
     except KeyboardInterrupt:
         return 130
     finally:

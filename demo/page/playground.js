@@ -221,30 +221,72 @@
     if (contextMenu) await ask('popup', () => contextMenu.popup());
   });
 
+  // One listener of a kind at a time: `start` makes the new one (or none)
+  // once the one before has stopped.
+  function listenerSlot() {
+    let stop = null;
+    return async (start) => {
+      if (stop) {
+        const previous = stop;
+        stop = null;
+        await previous();
+      }
+      if (start) stop = await start();
+    };
+  }
+
   // Close requests: no listener lets the window close; a listener that calls
   // preventDefault holds it; one that does not makes the page destroy the
   // window itself, which the program allows only where destroy is granted.
-  let stopClose = null;
-  async function onClose(mode) {
-    if (stopClose) {
-      const stop = stopClose;
-      stopClose = null;
-      await stop();
-    }
-    if (mode === 'none') return;
-    stopClose = await current
-      .onCloseRequested((request) => {
-        if (mode === 'hold') request.preventDefault();
-        event('close requested', mode === 'hold' ? 'held (preventDefault)' : 'the page destroys the window');
-      })
-      .catch((error) => {
-        failure('onCloseRequested', error);
-        return null;
-      });
+  const closeListener = listenerSlot();
+  function onClose(mode) {
+    return closeListener(
+      mode !== 'none' &&
+        (() =>
+          current
+            .onCloseRequested((request) => {
+              if (mode === 'hold') request.preventDefault();
+              event('close requested', mode === 'hold' ? 'held (preventDefault)' : 'the page destroys the window');
+            })
+            .catch((error) => {
+              failure('onCloseRequested', error);
+              return null;
+            })),
+    );
   }
   for (const radio of document.querySelectorAll('input[name=close]')) {
     radio.addEventListener('change', (e) => onClose(e.target.value));
   }
+
+  // Links into the application: a vorn: link given to the program while it
+  // runs reaches this page as "kovra://open-url" with an address of this
+  // origin, so the page moves there in its own history instead of reloading.
+  const linkListener = listenerSlot();
+  function routeLinks(on) {
+    return linkListener(
+      on &&
+        (() =>
+          kovra.event
+            .listen(kovra.event.KovraEvent.OPEN_URL, ({ payload }) => {
+              event('open-url', payload.url);
+              const place = new URL(payload.url);
+              history.pushState(null, '', place.pathname + place.search + place.hash);
+              event('routed', `${location.pathname}${location.search}${location.hash}, no reload`);
+            })
+            .catch((error) => {
+              failure('listen open-url', error);
+              return null;
+            })),
+    );
+  }
+  document.getElementById('route-links').addEventListener('change', (e) => routeLinks(e.target.checked));
+  actions.openLink = () => {
+    const link = `vorn://open/${inputValue('link-place')}`;
+    event('link', `asking the desktop to open ${link}`);
+    // A new window's address goes to the desktop's handler for its scheme.
+    window.open(link);
+  };
+  routeLinks(true);
 
   // Page events of our own, from this page or any other.
   kovra.event

@@ -20,6 +20,18 @@ export enum KovraEvent {
   DRAG_OVER = 'kovra://drag-over',
   DRAG_DROP = 'kovra://drag-drop',
   DRAG_LEAVE = 'kovra://drag-leave',
+  /** A link into the application reached the running program; see {@link OpenUrlPayload}. */
+  OPEN_URL = 'kovra://open-url',
+}
+
+/**
+ * The payload of "kovra://open-url": the address of the cloud origin that a
+ * `vorn://open/...` link (or a cloud address) given to a later start maps to.
+ * While the main web view's page listens for it, the program does not
+ * navigate, so the page can route to the address itself.
+ */
+export interface OpenUrlPayload {
+  url: string;
 }
 
 export type EventName = `${KovraEvent}` | (string & Record<never, never>);
