@@ -49,6 +49,16 @@ def page_requests(t, path):
     return [r for r in t.server.requests if r[0] == "GET" and r[1].split("?")[0] == path]
 
 
+def visible_vorn_windows(t, timeout=5):
+    """The visible VORN windows; a busy X server can answer an empty search once."""
+    deadline = time.monotonic() + timeout
+    found = xwindows.search(t.display, "VORN")
+    while not found and time.monotonic() < deadline:
+        time.sleep(0.1)
+        found = xwindows.search(t.display, "VORN")
+    return found
+
+
 def close_and_wait(t, program, wid):
     xwindows.close_window(t.display, wid)
     check_equal(program.wait(20), 0, "exit status")
@@ -169,7 +179,7 @@ def test_a_later_start_hands_its_link_to_the_running_instance(t):
     check(first.running(), "the running instance lives on")
     check_equal([r[1] for r in t.server.requests if r[0] == "GET"], ["/", "/next?listen"],
                 "pages loaded, the hostile links none")
-    check_equal(xwindows.search(t.display, "VORN"), [wid], "one VORN window")
+    check_equal(visible_vorn_windows(t), [wid], "one VORN window")
     close_and_wait(t, first, wid)
 
 
@@ -224,7 +234,8 @@ def test_the_desktop_entry_opens_links_through_gio_and_from_pages(t):
             check("gio:" not in written.read(), "gio reported no error")
         check_equal([r[1] for r in t.server.requests if r[0] == "GET"], ["/opener?x=1"],
                     "pages loaded")
-        check_equal(xwindows.search(t.display, "VORN"), [wid], "one VORN window")
+        # The start the desktop made for the page's link showed no window.
+        check_equal(visible_vorn_windows(t), [wid], "one VORN window")
         xwindows.close_window(t.display, wid)
         xwindows.wait_for_no_window(t.display, "VORN", timeout=20)
     finally:
