@@ -11,7 +11,7 @@ import time
 
 from harness import check, check_equal, run_tests, xwindows
 from harness.menu_dump import dump_lines, wait_for_dump
-from test_new_windows import launched, register_test_browser, wait_for_launches
+from desktop_handlers import launched, register_handler, wait_for_launches
 
 BAND = 80
 PAGE = """<!doctype html>
@@ -118,7 +118,7 @@ def test_menu_holds_only_application_items(t):
 
 
 def test_link_items_open_in_the_browser_and_copy_the_address(t):
-    record = register_test_browser(t)
+    record = register_handler(t, ["x-scheme-handler/http", "x-scheme-handler/https"])
     link = t.server.url("/target?from=menu#part")
     program, wid, dump = start(t, link)
 

@@ -2,10 +2,9 @@
 shell window: a test browser registered in the program's own XDG folders
 records every address it is started with."""
 
-import os
-import stat
 import time
 
+from desktop_handlers import launched, register_handler, wait_for_launches
 from harness import check, check_equal, run_tests, xwindows
 
 # Each control fills a band of the page, so a click at a known height hits it.
@@ -26,44 +25,8 @@ report({loaded: true});
 </script>"""
 
 
-def register_test_browser(t):
-    """A desktop file whose command appends its argument to a file, made the
-    default for http and https in the program's XDG folders."""
-    vars = t.env.vars
-    record = os.path.join(t.env.root, "launched.txt")
-    script = os.path.join(t.env.root, "test-browser.sh")
-    with open(script, "w") as out:
-        out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
-    os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
-    apps = os.path.join(vars["XDG_DATA_HOME"], "applications")
-    os.makedirs(apps, exist_ok=True)
-    with open(os.path.join(apps, "vorn-test-browser.desktop"), "w") as out:
-        out.write("[Desktop Entry]\nType=Application\nName=Test browser\n"
-                  f"Exec={script} %u\nNoDisplay=true\n"
-                  "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
-    with open(os.path.join(vars["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as out:
-        out.write("[Default Applications]\n"
-                  "x-scheme-handler/http=vorn-test-browser.desktop\n"
-                  "x-scheme-handler/https=vorn-test-browser.desktop\n")
-    return record
-
-
-def launched(record):
-    if not os.path.exists(record):
-        return []
-    with open(record) as handle:
-        return handle.read().splitlines()
-
-
-def wait_for_launches(record, count, timeout=15):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline and len(launched(record)) < count:
-        time.sleep(0.1)
-    return launched(record)
-
-
 def test_new_window_requests_open_in_the_default_browser(t):
-    record = register_test_browser(t)
+    record = register_handler(t, ["x-scheme-handler/http", "x-scheme-handler/https"])
     blank = t.server.url("/blank?from=link#part")
     opened = t.server.url("/opened?from=script")
     page = PAGE.replace("BLANK", blank).replace("OPENED", opened)
