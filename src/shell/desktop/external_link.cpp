@@ -8,10 +8,32 @@
 namespace vorn::shell {
 namespace {
 
-// Addresses that run code, read local files or only mean something inside
-// the page that made them.
-constexpr std::array<std::string_view, 6> kRefusedSchemes{"javascript", "file",  "data",
-                                                          "blob",       "about", "filesystem"};
+struct SchemeRule {
+  std::string_view scheme;
+  FrameNavigation inFrame;
+  NewWindowRequest newWindow;
+};
+
+using enum FrameNavigation;
+constexpr auto kDesktop = NewWindowRequest::OpenOnDesktop;
+constexpr auto kNoWindow = NewWindowRequest::Refuse;
+
+// Schemes not listed are refused in both places, as are the web view's own
+// schemes as new windows (they are shown in frames).
+constexpr std::array<SchemeRule, 9> kSchemeRules{{
+    {"http", Show, kDesktop},
+    {"https", Show, kDesktop},
+    // Addresses that only mean something inside the page that made them;
+    // javascript: is run by the engine in the page.
+    {"about", Show, kNoWindow},
+    {"data", Show, kNoWindow},
+    {"blob", Show, kNoWindow},
+    {"javascript", Show, kNoWindow},
+    // Their handlers only start writing a message or a call.
+    {"mailto", OpenOnDesktop, kDesktop},
+    {"tel", OpenOnDesktop, kDesktop},
+    {"sms", OpenOnDesktop, kDesktop},
+}};
 
 bool schemeCharacter(char c, bool first) {
   const auto byte = static_cast<unsigned char>(c);
@@ -31,17 +53,27 @@ std::optional<std::string> schemeOf(std::string_view url) {
   return scheme;
 }
 
+constexpr SchemeRule kRefused{"", Refuse, kNoWindow};
+constexpr SchemeRule kOwn{"", Show, kNoWindow};
+
+SchemeRule ruleFor(std::string_view url, std::span<const std::string> ownSchemes) {
+  const auto scheme = schemeOf(url);
+  if (!scheme) return kRefused;
+  const auto* rule = std::ranges::find(kSchemeRules, *scheme, &SchemeRule::scheme);
+  if (rule != kSchemeRules.end()) return *rule;
+  if (std::ranges::find(ownSchemes, *scheme) != ownSchemes.end()) return kOwn;
+  return kRefused;
+}
+
 }  // namespace
 
 NewWindowRequest newWindowRequestFor(std::string_view url,
                                      std::span<const std::string> ownSchemes) {
-  const auto scheme = schemeOf(url);
-  if (!scheme) return NewWindowRequest::Refuse;
-  if (std::ranges::find(kRefusedSchemes, *scheme) != kRefusedSchemes.end()) {
-    return NewWindowRequest::Refuse;
-  }
-  if (std::ranges::find(ownSchemes, *scheme) != ownSchemes.end()) return NewWindowRequest::Refuse;
-  return NewWindowRequest::OpenOnDesktop;
+  return ruleFor(url, ownSchemes).newWindow;
+}
+
+FrameNavigation frameNavigationFor(std::string_view url, std::span<const std::string> ownSchemes) {
+  return ruleFor(url, ownSchemes).inFrame;
 }
 
 }  // namespace vorn::shell

@@ -24,4 +24,10 @@ void openWithDesktop(const std::string& uri) {
                                           g_strdup(uri.c_str()));
 }
 
+void reportRefused(std::string_view uri) {
+  const auto scheme = uri.substr(0, uri.find(':'));
+  std::fprintf(stderr, "[VORN desktop] refused to open a %.*s: address\n",
+               static_cast<int>(scheme.size()), scheme.data());
+}
+
 }  // namespace vorn::shell::gtk

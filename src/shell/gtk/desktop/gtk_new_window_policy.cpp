@@ -22,10 +22,12 @@ NewWindowPolicy::~NewWindowPolicy() {
 GtkWidget* NewWindowPolicy::onCreate(WebKitWebView*, WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  if (!uri || newWindowRequestFor(uri, ownSchemes_) != NewWindowRequest::OpenOnDesktop) {
-    return nullptr;
+  if (!uri) return nullptr;
+  if (newWindowRequestFor(uri, ownSchemes_) == NewWindowRequest::OpenOnDesktop) {
+    openWithDesktop(uri);
+  } else {
+    reportRefused(uri);
   }
-  openWithDesktop(uri);
   return nullptr;
 }
 

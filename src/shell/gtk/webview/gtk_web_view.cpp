@@ -76,6 +76,7 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context, WebViewSpec spec,
   sideButtons_ = std::make_unique<SideButtons>(view_.get());
   fileDrop_ = std::make_unique<FileDropTarget>(widget(), events_, [this] { return windowLabel_; });
   newWindows_ = std::make_unique<NewWindowPolicy>(view_.get(), ownSchemes());
+  navigations_ = std::make_unique<NavigationPolicy>(view_.get(), ownSchemes());
   permissions_ = std::make_unique<PermissionRequests>(view_.get(), permissions);
   notificationClicks_ = std::make_unique<NotificationClicks>(view_.get());
   contextMenu_ =
@@ -92,6 +93,7 @@ GtkShellWebView::~GtkShellWebView() {
   notificationClicks_.reset();
   permissions_.reset();
   contextMenu_.reset();
+  navigations_.reset();
   newWindows_.reset();
   fileDrop_.reset();
   sideButtons_.reset();

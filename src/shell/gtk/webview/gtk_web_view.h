@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/gtk/desktop/gtk_navigation_policy.h"
 #include "shell/gtk/desktop/gtk_new_window_policy.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/permissions/gtk_notification_clicks.h"
@@ -84,6 +85,7 @@ class GtkShellWebView : public WebView {
   std::unique_ptr<SideButtons> sideButtons_;
   std::unique_ptr<FileDropTarget> fileDrop_;
   std::unique_ptr<NewWindowPolicy> newWindows_;
+  std::unique_ptr<NavigationPolicy> navigations_;
   std::unique_ptr<AppContextMenu> contextMenu_;
   std::unique_ptr<PermissionRequests> permissions_;
   std::unique_ptr<NotificationClicks> notificationClicks_;

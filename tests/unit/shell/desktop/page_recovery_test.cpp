@@ -32,6 +32,10 @@ TEST(NewWindowRequest, WebAndDesktopSchemesOpenOnTheDesktopTheRestIsRefused) {
       {"HTTPS://EXAMPLE.COM/", NewWindowRequest::OpenOnDesktop},
       {"mailto:someone@example.com", NewWindowRequest::OpenOnDesktop},
       {"tel:+123", NewWindowRequest::OpenOnDesktop},
+      {"SMS:+123", NewWindowRequest::OpenOnDesktop},
+      {"ssh://admin@example.com", NewWindowRequest::Refuse},
+      {"smb://files/share", NewWindowRequest::Refuse},
+      {"vorn-test-app:open", NewWindowRequest::Refuse},
       {"javascript:alert(1)", NewWindowRequest::Refuse},
       {"JavaScript:alert(1)", NewWindowRequest::Refuse},
       {"file:///etc/passwd", NewWindowRequest::Refuse},
@@ -48,6 +52,40 @@ TEST(NewWindowRequest, WebAndDesktopSchemesOpenOnTheDesktopTheRestIsRefused) {
   for (const auto& c : cases) {
     EXPECT_EQ(newWindowRequestFor(c.url, own), c.expected) << c.url;
   }
+}
+
+TEST(FrameNavigation, TheWebAndInPageAddressesShowHarmlessSchemesLeaveTheRestStay) {
+  const std::vector<std::string> own{"kovra", "ipc"};
+  struct Case {
+    const char* url;
+    FrameNavigation expected;
+  };
+  const Case cases[] = {
+      {"https://example.com/a", FrameNavigation::Show},
+      {"HTTP://127.0.0.1:8080/", FrameNavigation::Show},
+      {"kovra://localhost/index.html", FrameNavigation::Show},
+      {"ipc://localhost/cmd", FrameNavigation::Show},
+      {"about:blank", FrameNavigation::Show},
+      {"about:srcdoc", FrameNavigation::Show},
+      {"data:text/html,<p>x</p>", FrameNavigation::Show},
+      {"blob:https://example.com/1234", FrameNavigation::Show},
+      {"mailto:someone@example.com?subject=Hi", FrameNavigation::OpenOnDesktop},
+      {"tel:+15551234567", FrameNavigation::OpenOnDesktop},
+      {"Sms:+15551234567", FrameNavigation::OpenOnDesktop},
+      {"file:///etc/passwd", FrameNavigation::Refuse},
+      {"smb://files.example.com/share", FrameNavigation::Refuse},
+      {"ssh://admin@example.com", FrameNavigation::Refuse},
+      {"vorn-test-app:open?item=1", FrameNavigation::Refuse},
+      {"filesystem:https://example.com/temporary/a", FrameNavigation::Refuse},
+      {"mailto-not:x", FrameNavigation::Refuse},
+      {"", FrameNavigation::Refuse},
+      {"no-scheme-here", FrameNavigation::Refuse},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(frameNavigationFor(c.url, own), c.expected) << c.url;
+  }
+  // A scheme the view does not serve is no page of its own.
+  EXPECT_EQ(frameNavigationFor("kovra://localhost/", {}), FrameNavigation::Refuse);
 }
 
 TEST(CrashBudget, ThreeReloadsWithinAMinuteThenTheCrashIsShown) {
@@ -119,7 +157,9 @@ class PageRecoveryTest : public ::testing::Test {
  protected:
   // The fake's loop returns at once; the core still hears the desktop
   // through what it handed the platform.
-  void SetUp() override { ASSERT_TRUE(shell.run([] {})); }
+  void SetUp() override {
+    ASSERT_TRUE(shell.run([] {}));
+  }
   void open(bool builtInPages) {
     WindowSpec window;
     window.label = "main";
