@@ -20,7 +20,7 @@ constexpr auto kNoWindow = NewWindowRequest::Refuse;
 
 // Schemes not listed are refused in both places, as are the web view's own
 // schemes as new windows (they are shown in frames).
-constexpr std::array<SchemeRule, 9> kSchemeRules{{
+constexpr std::array<SchemeRule, 10> kSchemeRules{{
     {"http", Show, kDesktop},
     {"https", Show, kDesktop},
     // Addresses that only mean something inside the page that made them;
@@ -33,6 +33,9 @@ constexpr std::array<SchemeRule, 9> kSchemeRules{{
     {"mailto", OpenOnDesktop, kDesktop},
     {"tel", OpenOnDesktop, kDesktop},
     {"sms", OpenOnDesktop, kDesktop},
+    // The program's own links: the desktop hands them back to the running
+    // instance, which checks them itself.
+    {"vorn", OpenOnDesktop, kDesktop},
 }};
 
 bool schemeCharacter(char c, bool first) {
