@@ -60,7 +60,10 @@ def test_a_second_start_brings_the_first_forward_and_ends(t):
         put_away(t, wid)
         second, status, took = start_again(t, bus)
         check_equal(status, 0, f"{how}: status of the second start")
-        check(took < 2.0, f"{how}: the second start took {took:.2f} s")
+        # About 0.5 to 0.9 s alone; three tests at once (one of them the soak)
+        # took it past 2 s. What this catches is a start that waits on a bus
+        # timeout (25 s) before it hands over.
+        check(took < 5.0, f"{how}: the second start took {took:.2f} s")
         check_equal(xwindows.search(t.display, pid=second.pid, visible=False), [],
                     f"{how}: windows of the second start")
         check(xwindows.wait_for_active(t.display, wid),
